@@ -1,0 +1,185 @@
+#include "content/course_content.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+
+namespace cuaderno {
+
+namespace {
+
+QString fill(QString text, int page) {
+    return page > 0 ? text.replace(QStringLiteral("{N}"), QString::number(page)) : text;
+}
+
+ObjectKind kindOf(const RecordReader& reader) {
+    static const QHash<QString, ObjectKind> kinds = {
+        {QStringLiteral("text"), ObjectKind::Text},
+        {QStringLiteral("button"), ObjectKind::Button},
+        {QStringLiteral("clip"), ObjectKind::Clip},
+        {QStringLiteral("picture"), ObjectKind::Picture},
+    };
+    const QString name = reader.text(QStringLiteral("kind"));
+    auto it = kinds.constFind(name);
+    if (it == kinds.cend()) reader.fail(QStringLiteral("kind"), QStringLiteral("text, button, clip or picture"));
+    return *it;
+}
+
+TextAlign alignOf(const RecordReader& reader) {
+    const QString name = reader.text(QStringLiteral("align"), QStringLiteral("left"));
+    if (name == QLatin1String("left")) return TextAlign::Left;
+    if (name == QLatin1String("center")) return TextAlign::Center;
+    if (name == QLatin1String("right")) return TextAlign::Right;
+    reader.fail(QStringLiteral("align"), QStringLiteral("left, center or right"));
+}
+
+QRectF rectOf(const RecordReader& reader) {
+    const QJsonArray numbers = reader.array(QStringLiteral("rect"));
+    if (numbers.size() != 4) reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
+    for (const QJsonValue& n : numbers) {
+        if (!n.isDouble()) reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
+    }
+    const QRectF rect(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
+                      numbers[3].toDouble());
+    if (rect.width() < 0 || rect.height() < 0)
+        reader.fail(QStringLiteral("rect"), QStringLiteral("a width and height of 0 or more"));
+    return rect;
+}
+
+QJsonObject readJson(const QString& path, const QString& shownName) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ContentError(shownName, QStringLiteral("(file)"), QStringLiteral("a readable file"));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ContentError(shownName, QStringLiteral("offset %1").arg(error.offset),
+                           QStringLiteral("valid JSON (%1)").arg(error.errorString()));
+    if (!document.isObject())
+        throw ContentError(shownName, QStringLiteral("(top level)"), QStringLiteral("an object"));
+    return document.object();
+}
+
+std::vector<ObjectLayout> parseObjects(const RecordReader& reader, const QString& field, int page) {
+    std::vector<ObjectLayout> out;
+    if (!reader.has(field)) return out;
+    const QJsonArray list = reader.array(field);
+    for (int i = 0; i < list.size(); ++i) out.push_back(parseObject(reader.element(list, i, field), page));
+    return out;
+}
+
+QString expectedKind(int page) {
+    if (page == 1) return QStringLiteral("start");
+    if (page == 2) return QStringLiteral("menu");
+    static const char* const kinds[22] = {
+        "unitCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
+        "stageCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
+        "stageCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
+        "unitResult"};
+    const int place = (page - 3) % 22;
+    if (kinds[place][0] != '\0') return QString::fromLatin1(kinds[place]);
+    static const QList<int> multipleChoice = {13, 50, 64, 72, 79, 86};
+    return multipleChoice.contains(page) ? QStringLiteral("choice") : QStringLiteral("letterDigit");
+}
+
+}  // namespace
+
+ObjectLayout parseObject(const RecordReader& reader, int page) {
+    ObjectLayout layout;
+    DisplayObject& o = layout.object;
+    o.name = fill(reader.text(QStringLiteral("name")), page);
+    o.kind = kindOf(reader);
+    o.rect = rectOf(reader);
+    o.visible = reader.flag(QStringLiteral("visible"), true);
+    const bool inputByDefault = o.kind == ObjectKind::Text || o.kind == ObjectKind::Button;
+    o.takesInput = reader.flag(QStringLiteral("input"), inputByDefault);
+    o.text = fill(reader.text(QStringLiteral("text"), QString()), page);
+    o.textColor = reader.colour(QStringLiteral("color"), 0x000000);
+    o.border = reader.has(QStringLiteral("border"));
+    o.borderColor = reader.colour(QStringLiteral("border"), 0x000000);
+    o.background = reader.has(QStringLiteral("background"));
+    o.backgroundColor = reader.colour(QStringLiteral("background"), 0xFFFFFF);
+    o.editable = reader.flag(QStringLiteral("editable"), false);
+    o.multiline = reader.flag(QStringLiteral("multiline"), false);
+    o.maxLength = reader.integer(QStringLiteral("maxLength"), 0);
+    o.frameCount = reader.integer(QStringLiteral("frames"), 1);
+    o.frame = reader.integer(QStringLiteral("frame"), 1);
+    if (o.frame < 1 || o.frame > o.frameCount)
+        reader.fail(QStringLiteral("frame"), QStringLiteral("a frame from 1 to %1").arg(o.frameCount));
+    if (reader.has(QStringLiteral("onFrames"))) o.onFrames = reader.integers(QStringLiteral("onFrames"));
+    o.look.picture = reader.text(QStringLiteral("picture"), QString());
+    o.look.fontSize = reader.integer(QStringLiteral("fontSize"), 18);
+    o.look.bold = reader.flag(QStringLiteral("bold"), false);
+    o.look.align = alignOf(reader);
+    o.look.style = reader.text(QStringLiteral("style"), QString());
+    if (o.editable && o.kind != ObjectKind::Text)
+        reader.fail(QStringLiteral("editable"), QStringLiteral("only on a text field"));
+    layout.children = parseObjects(reader, QStringLiteral("children"), page);
+    if (!layout.children.empty() && o.kind != ObjectKind::Clip)
+        reader.fail(QStringLiteral("children"), QStringLiteral("children only inside a clip"));
+    for (const ObjectLayout& child : layout.children) {
+        for (int frame : child.object.onFrames) {
+            if (frame < 1 || frame > o.frameCount)
+                reader.fail(QStringLiteral("children"),
+                            QStringLiteral("onFrames within the clip's %1 frames").arg(o.frameCount));
+        }
+    }
+    return layout;
+}
+
+CourseContent CourseContent::load() { return loadFrom(QStringLiteral(":/content")); }
+
+CourseContent CourseContent::loadFrom(const QString& folder) {
+    CourseContent content;
+    const QDir dir(folder);
+    auto open = [&](const QString& name) { return readJson(dir.filePath(name), name); };
+
+    const QString shellFile = QStringLiteral("shell.json");
+    content.shellObjects = parseObjects(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
+
+    QHash<QString, QJsonObject> templates;
+    for (int page = 1; page <= 90; ++page) {
+        const QString file = QStringLiteral("pages/page-%1.json").arg(page, 3, 10, QLatin1Char('0'));
+        const RecordReader reader(open(file), file);
+        PageContent& pc = content.pages[page];
+        pc.page = page;
+        pc.file = file;
+        if (reader.integer(QStringLiteral("page")) != page)
+            reader.fail(QStringLiteral("page"), QString::number(page));
+        pc.kind = reader.text(QStringLiteral("kind"));
+        if (pc.kind != expectedKind(page)) reader.fail(QStringLiteral("kind"), expectedKind(page));
+        if (reader.has(QStringLiteral("layout"))) {
+            const QString name = QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
+            if (!templates.contains(name)) templates.insert(name, open(name));
+            pc.objects = parseObjects(RecordReader(templates.value(name), name), QStringLiteral("objects"), page);
+        }
+        for (ObjectLayout& extra : parseObjects(reader, QStringLiteral("objects"), page))
+            pc.objects.push_back(std::move(extra));
+        pc.record = reader.has(QStringLiteral("record")) ? reader.child(QStringLiteral("record")).json()
+                                                           : QJsonObject();
+    }
+
+    const QString outlineFile = QStringLiteral("course/outline.json");
+    const RecordReader outline(open(outlineFile), outlineFile);
+    const QJsonArray units = outline.array(QStringLiteral("units"));
+    if (units.size() != 4) outline.fail(QStringLiteral("units"), QStringLiteral("four units"));
+    for (int i = 0; i < units.size(); ++i) {
+        const RecordReader unit = outline.element(units, i, QStringLiteral("units"));
+        UnitOutline u;
+        u.unit = unit.integer(QStringLiteral("unit"));
+        if (u.unit != i + 1) unit.fail(QStringLiteral("unit"), QString::number(i + 1));
+        u.title = unit.text(QStringLiteral("title"));
+        u.summary = unit.text(QStringLiteral("summary"));
+        const QJsonArray stages = unit.array(QStringLiteral("stages"));
+        if (stages.size() != 3) unit.fail(QStringLiteral("stages"), QStringLiteral("three stages"));
+        for (int s = 0; s < 3; ++s) {
+            const RecordReader stage = unit.element(stages, s, QStringLiteral("stages"));
+            u.stages.push_back({stage.text(QStringLiteral("label")), stage.text(QStringLiteral("topic"))});
+        }
+        content.units.push_back(std::move(u));
+    }
+    return content;
+}
+
+}  // namespace cuaderno

@@ -1,0 +1,34 @@
+#include "pages/page_table.h"
+
+#include "shell/shell_pages.h"
+
+namespace cuaderno {
+
+namespace {
+
+class Pages final : public CoursePages {};
+
+}  // namespace
+
+std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
+    auto pages = std::make_unique<Pages>();
+    for (int page = 1; page <= 90; ++page) {
+        const QString& kind = course.content().page(page).kind;
+        PageSequencer::SetUpRoutine routine;
+        if (kind == QLatin1String("start")) {
+            routine = [&course] { setUpStartPage(course); };
+        } else if (kind == QLatin1String("menu")) {
+            routine = [&course] { setUpUnitMenu(course); };
+        } else if (kind == QLatin1String("unitCover") || kind == QLatin1String("stageCover")) {
+            routine = [&course, page] { setUpCoverPage(course, page); };
+        } else if (kind == QLatin1String("unitResult")) {
+            routine = [&course, page] { setUpResultPage(course, page); };
+        } else {
+            routine = [&course, page] { setUpPlainPage(course, page); };
+        }
+        course.setSetUpRoutine(page, std::move(routine));
+    }
+    return pages;
+}
+
+}  // namespace cuaderno

@@ -1,0 +1,165 @@
+#include "shell/page_sequencer.h"
+
+#include <stdexcept>
+
+namespace cuaderno {
+
+PageSequencer::PageSequencer(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
+    : content_(content),
+      store_(store),
+      sound_(sound),
+      timeline_([this](int from, int to) { enter(from, to); }),
+      counters_(stage_, store_),
+      channel_(sound_) {
+    for (const ObjectLayout& layout : content_.shellObjects) {
+        std::vector<ObjectId> made;
+        layOut(layout, kNoObject, kNoObject, &made);
+        if (pageAnchor_ == kNoObject) pageAnchor_ = made.front();
+    }
+    sound_.setEndHandler([this](SoundSystem::Playback playback) { playbackEnded(playback); });
+}
+
+void PageSequencer::setSetUpRoutine(int page, SetUpRoutine routine) {
+    setUps_.at(page) = std::move(routine);
+}
+
+void PageSequencer::launch() {
+    timeline_.open();
+    finishEvent();
+}
+
+void PageSequencer::layOut(const ObjectLayout& layout, ObjectId parent, ObjectId below,
+                           std::vector<ObjectId>* made) {
+    DisplayObject object = layout.object;
+    object.parent = parent;
+    const ObjectId id = stage_.add(std::move(object), parent == kNoObject ? below : kNoObject);
+    if (made) made->push_back(id);
+    for (const ObjectLayout& child : layout.children) layOut(child, id, kNoObject, nullptr);
+}
+
+void PageSequencer::enter(int from, int to) {
+    // Nothing of an earlier visit survives: the page's objects are laid out anew.
+    if (from != 0) {
+        for (ObjectId id : pageObjects_) {
+            handlers_.forgetObject(id);
+            if (const DisplayObject* o = stage_.object(id)) {
+                for (ObjectId child : o->children) handlers_.forgetObject(child);
+            }
+            stage_.remove(id);
+        }
+    }
+    pageObjects_.clear();
+    for (const ObjectLayout& layout : content_.page(to).objects) {
+        layOut(layout, kNoObject, pageAnchor_, &pageObjects_);
+    }
+    if (setUps_.at(to)) setUps_[to]();
+}
+
+ObjectId PageSequencer::id(QStringView name) const {
+    const ObjectId found = stage_.find(name);
+    if (found == kNoObject)
+        throw std::logic_error("no object named " + name.toString().toStdString() + " on page " +
+                               std::to_string(page()));
+    return found;
+}
+
+DisplayObject& PageSequencer::object(QStringView name) { return *stage_.object(id(name)); }
+
+void PageSequencer::showCounterOf(int page) {
+    const int unit = unitOf(page);
+    for (int u = 1; u <= PointCounters::kUnits; ++u) {
+        stage_.setVisible(id(PointCounters::fieldName(u)), u == unit);
+    }
+}
+
+void PageSequencer::award(int page, const QString& flag, qint64 amount) {
+    if (store_.contains(flag)) return;
+    score(page, amount);
+    store_.write(flag, true);
+}
+
+void PageSequencer::hideMenuControls() {
+    stage_.hide(menu.chooser);
+    stage_.hide(menu.summary);
+    stage_.hide(menu.button);
+}
+
+void PageSequencer::finishEvent() { store_.commit(); }
+
+void PageSequencer::pointerDown(QPointF position) {
+    if (ended_) return;
+    pointer_ = position;
+    const Event event{.kind = EventKind::PointerDown, .target = stage_.hitTest(position), .position = position};
+    handlers_.dispatch(event);
+    finishEvent();
+}
+
+void PageSequencer::pointerMove(QPointF position) { pointer_ = position; }
+
+void PageSequencer::pointerUp(QPointF position) {
+    if (ended_) return;
+    pointer_ = position;
+    const Event event{.kind = EventKind::PointerUp, .target = stage_.hitTest(position), .position = position};
+    handlers_.dispatch(event);
+    finishEvent();
+}
+
+void PageSequencer::swipe(int direction) {
+    if (ended_) return;
+    const Event event{.kind = EventKind::Swipe, .position = pointer_, .direction = direction};
+    handlers_.dispatch(event);
+    finishEvent();
+}
+
+void PageSequencer::tick() {
+    if (ended_) return;
+    const Event event{.kind = EventKind::Tick, .position = pointer_};
+    handlers_.dispatch(event);
+    finishEvent();
+}
+
+void PageSequencer::typed(ObjectId field, const QString& text) {
+    DisplayObject* o = stage_.object(field);
+    if (ended_ || !o || !o->editable) return;
+    o->text = o->maxLength > 0 ? text.left(o->maxLength) : text;
+}
+
+void PageSequencer::chose(ObjectId control, int index) {
+    DisplayObject* o = stage_.object(control);
+    if (ended_ || !o) return;
+    if (o->kind == ObjectKind::Chooser) {
+        if (index < 0 || index >= o->items.size()) return;
+        o->currentItem = index;
+    } else if (o->kind == ObjectKind::RadioButton) {
+        for (ObjectId other : stage_.stackingOrder()) {
+            DisplayObject* peer = stage_.object(other);
+            if (peer->kind == ObjectKind::RadioButton && peer->group == o->group) peer->checked = false;
+        }
+        o->checked = true;
+        index = o->value;
+    }
+    handlers_.dispatch(Event{.kind = EventKind::Change, .target = control, .position = pointer_, .value = index});
+    finishEvent();
+}
+
+void PageSequencer::playbackEnded(SoundSystem::Playback playback) {
+    if (ended_) return;
+    channel_.playbackEnded(playback);
+    finishEvent();
+}
+
+void PageSequencer::addExitReceiver(std::function<void(ExitNotice&)> receiver) {
+    exitReceivers_.push_back(std::move(receiver));
+}
+
+void PageSequencer::requestExit() {
+    ExitNotice notice;
+    for (auto& receiver : exitReceivers_) receiver(notice);
+    if (notice.cancelled) return;
+    channel_.stopAll();
+    store_.commit();
+    ended_ = true;
+    if (end_) end_();
+}
+
+}  // namespace cuaderno

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/page_sequencer.h"
+
+namespace cuaderno {
+
+// Set-up routines of the pages that the shell itself owns.
+void setUpStartPage(PageSequencer& course);
+void setUpUnitMenu(PageSequencer& course);
+void setUpCoverPage(PageSequencer& course, int page);
+void setUpResultPage(PageSequencer& course, int page);
+// A page whose kind has no behaviour yet: it follows the counter display rule only.
+void setUpPlainPage(PageSequencer& course, int page);
+
+// The handlers that the start page attaches for every page.
+void headerClick(PageSequencer& course, const Event& event);  // cabecalhoClick
+void swipePage(PageSequencer& course, const Event& event);    // proximo
+void recordResumePage(PageSequencer& course);                 // loop2
+
+constexpr const char* kWelcome = "Usuario(a):";
+
+}  // namespace cuaderno
