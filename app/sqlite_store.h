@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/progress_store.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cuaderno {
+
+// The learner's progress in one SQLite file, vantor3.sqlite, inside a folder of its own.
+// Every value is held in memory from open() on, so reads never touch the disk and a
+// commit only writes what changed.
+class SqliteProgressStore final : public ProgressStore {
+  public:
+    enum class OpenStatus {
+        Opened,          // the file was opened, or created where there was none
+        ReplacedBroken,  // a damaged file was moved aside and a new empty store started
+        InMemoryOnly,    // storage can't be used: values last only as long as the process
+        Locked,          // another process has this store open; nothing was touched
+    };
+
+    struct OpenResult {
+        std::unique_ptr<SqliteProgressStore> store;  // null only when Locked
+        OpenStatus status;
+    };
+
+    // Receives each warning meant for the person running the program.
+    using WarningSink = std::function<void(const QString& message)>;
+
+    static constexpr const char* fileName = "vantor3.sqlite";
+
+    // Opens the store in folder, creating the folder and the file as needed. Warnings go
+    // to warn, or to stderr when warn is empty.
+    static OpenResult open(const QString& folder, WarningSink warn = {});
+
+    // $XDG_DATA_HOME/cuaderno/, or ~/.local/share/cuaderno/; created if missing.
+    static QString defaultFolder();
+
+    SqliteProgressStore(const SqliteProgressStore&) = delete;
+    SqliteProgressStore& operator=(const SqliteProgressStore&) = delete;
+    // Commits whatever is still pending.
+    ~SqliteProgressStore() override;
+
+    std::optional<StoreValue> read(const QString& key) const override;
+    void write(const QString& key, const StoreValue& value) override;
+    void commit() override;
+
+  private:
+    explicit SqliteProgressStore(WarningSink warn);
+
+    bool prepareStatements();
+    bool writePending(QString* error);
+
+    WarningSink warn_;
+    QHash<QString, StoreValue> values_;
+    QSet<QString> pending_;
+    bool commitFailureReported_ = false;
+    int lockFd_ = -1;
+    sqlite3* db_ = nullptr;  // null when running in memory only
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* end_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+};
+
+}  // namespace cuaderno
