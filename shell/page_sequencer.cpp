@@ -86,6 +86,23 @@ void PageSequencer::hideMenuControls() {
 
 void PageSequencer::finishEvent() { store_.commit(); }
 
+void PageSequencer::advanceClips() {
+    // A playing clip shows its next frame at every tick and stops on its last one.
+    for (ObjectId id : pageObjects_) {
+        DisplayObject* clip = stage_.object(id);
+        if (!clip || !clip->playing) continue;
+        if (clip->frame < clip->frameCount) ++clip->frame;
+        if (clip->frame >= clip->frameCount) clip->playing = false;
+    }
+}
+
+void PageSequencer::playClip(ObjectId id) {
+    DisplayObject* clip = stage_.object(id);
+    if (!clip || clip->playing) return;  // a clip already running goes on where it is
+    clip->frame = 1;
+    clip->playing = clip->frameCount > 1;
+}
+
 void PageSequencer::pointerDown(QPointF position) {
     if (ended_) return;
     pointer_ = position;
@@ -113,6 +130,7 @@ void PageSequencer::swipe(int direction) {
 
 void PageSequencer::tick() {
     if (ended_) return;
+    advanceClips();
     const Event event{.kind = EventKind::Tick, .position = pointer_};
     handlers_.dispatch(event);
     finishEvent();

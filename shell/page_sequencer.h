@@ -86,6 +86,9 @@ public:
         ObjectId button = kNoObject;
     } menu;
     void hideMenuControls();
+    // Starts a clip of the page running through its frames from the first, unless it
+    // is running already.
+    void playClip(ObjectId id);
     QString periodoSelecionado;
     QString periodoSelecionadoLabel;
 
@@ -99,6 +102,7 @@ private:
     void layOut(const ObjectLayout& layout, ObjectId parent, ObjectId below,
                 std::vector<ObjectId>* made);
     void finishEvent();
+    void advanceClips();
 
     const CourseContent& content_;
     ProgressStore& store_;
