@@ -139,7 +139,9 @@ void PageSequencer::tick() {
 void PageSequencer::typed(ObjectId field, const QString& text) {
     DisplayObject* o = stage_.object(field);
     if (ended_ || !o || !o->editable) return;
-    o->text = o->maxLength > 0 ? text.left(o->maxLength) : text;
+    // Precomposed, so that "Í" typed on any keyboard is the one character the checks compare.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    o->text = o->maxLength > 0 ? composed.left(o->maxLength) : composed;
 }
 
 void PageSequencer::chose(ObjectId control, int index) {

@@ -58,3 +58,68 @@ TEST_F(Course, EveryEventCommitsWhatItChanged) {
 
 }  // namespace
 }  // namespace cuaderno
+
+namespace cuaderno {
+namespace {
+
+// Values that a damaged or foreign store could hold where they drive the course.
+TEST_F(Course, UnusableStoredValuesReadAsAbsentAndAreNotRewritten) {
+    const std::pair<const char*, StoreValue> stored[] = {
+        {"frame", QStringLiteral("37")},   {"pontoValor", QStringLiteral("abc")},
+        {"pontoValor2", qint64(5)},        {"pontoValor3", QStringLiteral(" 7")},
+        {"pontoValor4", QStringLiteral("-12")}, {"nome", QStringLiteral("Ana")},
+    };
+    for (const auto& [key, value] : stored) store.write(key, value);
+    store.commit();
+    course->launch();
+    for (int unit = 1; unit <= 3; ++unit) {
+        EXPECT_EQ(course->counters().value(unit), 0) << unit;
+        EXPECT_EQ(course->object(PointCounters::fieldName(unit)).text, QStringLiteral("0")) << unit;
+    }
+    EXPECT_EQ(course->counters().value(4), -12);
+    course->swipe(-1);
+    EXPECT_EQ(course->page(), 2) << "a resume page that is not a whole number leaves the menu";
+    course->tick();
+    for (const auto& [key, value] : stored) EXPECT_EQ(store.read(key), value) << key;
+
+    for (const qint64 page : {qint64(1), qint64(0), qint64(91), qint64(-3)}) {
+        store.write("frame", page);
+        course->timeline().goTo(1);
+        course->swipe(-1);
+        EXPECT_EQ(course->page(), 2) << page;
+        EXPECT_EQ(store.read("frame"), StoreValue(page));
+    }
+}
+
+TEST_F(Course, OnlyTheShownPagesHandlersAct) {
+    store.write("nome", QStringLiteral("Ana"));
+    course->launch();
+    course->swipe(-1);
+    const ObjectId chooser = course->menu.chooser;
+    course->chose(chooser, 1);
+    tap("botao");
+    EXPECT_EQ(course->page(), 25);
+    // The earlier entry's chooser is gone with its handler: nothing it did can run again.
+    course->timeline().goTo(2);
+    EXPECT_EQ(course->stage().object(chooser), nullptr);
+    course->chose(chooser, 3);
+    EXPECT_EQ(store.read("periodoSelecionado"), StoreValue(QStringLiteral("2")));
+}
+
+TEST_F(Course, TheExitNoticeCanBeCancelled) {
+    course->launch();
+    bool ended = false;
+    course->setEndRoutine([&ended] { ended = true; });
+    bool cancel = true;
+    course->addExitReceiver([&cancel](ExitNotice& notice) { notice.cancelled = cancel; });
+    course->requestExit();
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(course->ended());
+    cancel = false;
+    course->requestExit();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(course->ended());
+}
+
+}  // namespace
+}  // namespace cuaderno
