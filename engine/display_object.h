@@ -30,28 +30,28 @@ enum class TextAlign { Left, Center, Right };
 
 // What the view needs to draw an object that the engine does not reason about.
 struct Look {
-    QString picture;  // SVG of the course media, or empty
+    QString picture{};  // SVG of the course media, or empty
     int fontSize = 18;
     bool bold = false;
     TextAlign align = TextAlign::Left;
-    QString style;  // named style of the view: "header", "answerBox", "title", ...
+    QString style{};  // named style of the view: "header", "answerBox", "title", ...
 };
 
 struct DisplayObject {
     ObjectId id = kNoObject;
-    QString name;
+    QString name{};
     ObjectKind kind = ObjectKind::Picture;
     ObjectId parent = kNoObject;  // the clip that holds it
-    std::vector<ObjectId> children;
+    std::vector<ObjectId> children{};
     // Frames of the parent clip on which this object is present; empty means all.
-    std::vector<int> onFrames;
+    std::vector<int> onFrames{};
 
-    QRectF rect;  // page units, absolute
+    QRectF rect{};  // page units, absolute
     bool visible = true;
     // A clip that takes input covers what lies under it (an overlay); a picture never does.
     bool takesInput = false;
 
-    QString text;
+    QString text{};
     Colour textColor = 0x000000;
     bool border = false;
     Colour borderColor = 0x000000;
@@ -66,13 +66,13 @@ struct DisplayObject {
     bool playing = false;  // a clip running through its frames
 
     // Run-time controls.
-    QStringList items;
+    QStringList items{};
     int currentItem = -1;
-    QString group;
+    QString group{};
     bool checked = false;
     int value = 0;
 
-    Look look;
+    Look look{};
 };
 
 }  // namespace cuaderno
