@@ -1,3 +1,13 @@
+// Scenario commands, one a line ('#' starts a comment; "..." texts take \" \\ \n):
+//   launch | restart (ends normally, same store) | kill (ends with no commit)
+//   tap NAME | down NAME | down X Y | move X Y | up | swipe left | swipe right
+//   type NAME "TEXT" | choose NAME K (from 1) | pick NAME | tick [N] | sound finish
+//   expect page N | shown NAME | hidden NAME | text NAME "TEXT" | color NAME 0xRRGGBB
+//   expect background NAME 0xRRGGBB | frame NAME K | store KEY VALUE | absent KEY
+//   expect counter U N | playing MEDIA | silent | selected NAME | unselected NAME
+//   expect at NAME X Y | dump
+// VALUE is "text", true, a whole number or a decimal number, matched in kind too.
+// NAME is an object's own name, or clip.name where two objects share it.
 #include "tests/runner/scenario_runner.h"
 
 #include "app/sqlite_store.h"
