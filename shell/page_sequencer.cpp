@@ -103,23 +103,16 @@ void PageSequencer::playClip(ObjectId id) {
     clip->playing = clip->frameCount > 1;
 }
 
-void PageSequencer::pointerDown(QPointF position) {
+void PageSequencer::pointer(EventKind kind, QPointF position) {
     if (ended_) return;
     pointer_ = position;
-    const Event event{.kind = EventKind::PointerDown, .target = stage_.hitTest(position), .position = position};
-    handlers_.dispatch(event);
+    handlers_.dispatch(Event{.kind = kind, .target = stage_.hitTest(position), .position = position});
     finishEvent();
 }
 
+void PageSequencer::pointerDown(QPointF position) { pointer(EventKind::PointerDown, position); }
 void PageSequencer::pointerMove(QPointF position) { pointer_ = position; }
-
-void PageSequencer::pointerUp(QPointF position) {
-    if (ended_) return;
-    pointer_ = position;
-    const Event event{.kind = EventKind::PointerUp, .target = stage_.hitTest(position), .position = position};
-    handlers_.dispatch(event);
-    finishEvent();
-}
+void PageSequencer::pointerUp(QPointF position) { pointer(EventKind::PointerUp, position); }
 
 void PageSequencer::swipe(int direction) {
     if (ended_) return;

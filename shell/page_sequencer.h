@@ -101,6 +101,7 @@ private:
     void enter(int from, int to);
     void layOut(const ObjectLayout& layout, ObjectId parent, ObjectId below,
                 std::vector<ObjectId>* made);
+    void pointer(EventKind kind, QPointF position);
     void finishEvent();
     void advanceClips();
 
