@@ -1,0 +1,98 @@
+#include "pages/typed/typed_answer_record.h"
+
+namespace cuaderno {
+
+namespace {
+
+const QStringList kFields = {
+    QStringLiteral("answers"),           QStringLiteral("upperCaseAtVerify"),
+    QStringLiteral("upperCaseAtEveryPointerDown"), QStringLiteral("award"),
+    QStringLiteral("penalty"),           QStringLiteral("hintsButtonHidden"),
+};
+
+// A misspelt setting would quietly read as false, so every field must be a known one.
+void rejectUnknownFields(const RecordReader& record) {
+    for (const QString& field : record.json().keys()) {
+        if (!kFields.contains(field))
+            record.fail(field, QStringLiteral("no other fields than ") + kFields.join(", "));
+    }
+}
+
+std::vector<QStringList> readAnswers(const RecordReader& record) {
+    const QString field = QStringLiteral("answers");
+    const QString expected = QStringLiteral("a list of boxes, each a list of non-empty answers");
+    const QJsonArray boxes = record.array(field);
+    if (boxes.isEmpty()) record.fail(field, expected);
+    std::vector<QStringList> accepted;
+    for (const QJsonValue& box : boxes) {
+        if (!box.isArray() || box.toArray().isEmpty()) record.fail(field, expected);
+        QStringList answers;
+        for (const QJsonValue& answer : box.toArray()) {
+            if (!answer.isString() || answer.toString().isEmpty()) record.fail(field, expected);
+            answers << answer.toString();
+        }
+        accepted.push_back(answers);
+    }
+    return accepted;
+}
+
+int readAmount(const RecordReader& record, const QString& field) {
+    const int amount = record.integer(field);
+    if (amount < 0) record.fail(field, QStringLiteral("a whole number of 0 or more"));
+    return amount;
+}
+
+const DisplayObject* topLevel(const PageContent& content, const QString& name) {
+    for (const ObjectLayout& layout : content.objects) {
+        if (layout.object.name == name) return &layout.object;
+    }
+    return nullptr;
+}
+
+// The handler finds its objects by name at every touch; a page laid out without one of
+// them must not get past start-up.
+void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
+    const int n = record.page;
+    auto require = [&](const QString& name, bool fits, const QString& what) {
+        if (!fits) throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
+    };
+    for (int k = 1; k <= record.boxCount() + 1; ++k) {
+        const QString name = QStringLiteral("texto%1_%2").arg(n).arg(k);
+        const DisplayObject* box = topLevel(content, name);
+        if (k <= record.boxCount()) {
+            require(name, box && box->editable, QStringLiteral("an editable text field"));
+        } else {
+            // A box that no answer judges would take typing and never answer back.
+            require(name, !box, QStringLiteral("as many answer boxes as answers, not"));
+        }
+    }
+    const QString verify = QStringLiteral("verificar%1").arg(n);
+    require(verify, topLevel(content, verify), QStringLiteral("a verify button"));
+    const QString hints = QStringLiteral("dicas%1_bt").arg(n);
+    require(hints, topLevel(content, hints), QStringLiteral("a hints button"));
+    const QString sound = QStringLiteral("botao%1_1").arg(n);
+    require(sound, topLevel(content, sound), QStringLiteral("a sound button"));
+    const DisplayObject* clip = topLevel(content, QStringLiteral("aviso"));
+    require(QStringLiteral("aviso"), clip && clip->kind == ObjectKind::Clip,
+            QStringLiteral("a feedback clip"));
+}
+
+}  // namespace
+
+TypedAnswerRecord TypedAnswerRecord::read(const PageContent& content) {
+    const RecordReader record = content.reader();
+    rejectUnknownFields(record);
+    TypedAnswerRecord out;
+    out.page = content.page;
+    out.accepted = readAnswers(record);
+    out.upperCaseAtVerify = record.flag(QStringLiteral("upperCaseAtVerify"), false);
+    out.upperCaseAtEveryPointerDown =
+        record.flag(QStringLiteral("upperCaseAtEveryPointerDown"), false);
+    out.award = readAmount(record, QStringLiteral("award"));
+    out.penalty = readAmount(record, QStringLiteral("penalty"));
+    out.hintsButtonHidden = record.flag(QStringLiteral("hintsButtonHidden"), false);
+    checkLayout(content, out);
+    return out;
+}
+
+}  // namespace cuaderno
