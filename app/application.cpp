@@ -1,0 +1,210 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cuaderno {
+
+namespace {
+
+// SIGTERM and SIGINT arrive at any moment; the handler only writes a byte, and the
+// course hears of it as one more event on its thread.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int number) {
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+int frameIntervalMs() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen ? screen->refreshRate() : 60;
+    return std::clamp(int(std::lround(1000 / (rate > 1 ? rate : 60))), 8, 33);
+}
+
+// 540 × 900 fits a common desktop with room for the window's frame; a smaller screen
+// gets the same shape, smaller.
+QSize defaultWindowSize() {
+    QSize size(540, 900);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 0.92;
+        if (size.height() > room.height() || size.width() > room.width())
+            size.scale(room, Qt::KeepAspectRatio);
+    }
+    return size;
+}
+
+}  // namespace
+
+Application::Application(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
+    : course_(content, store, sound),
+      pages_(registerCoursePages(course_)),
+      pool_(scene_, QRectF(0, 0, Stage::kWidth, Stage::kHeight),
+            {.typed =
+                 [this](ObjectId field, const QString& text) {
+                     course_.typed(field, text);
+                     syncSoon();
+                 },
+             .chose =
+                 [this](ObjectId control, int index) {
+                     course_.chose(control, index);
+                     syncSoon();
+                 },
+             .popupShown = [this] { input_->abandonPress(); }}),
+      stageView_(scene_, pool_),
+      view_(&scene_),
+      input_(new PointerInput(view_, *this, [this] {
+          return pool_.popupOpen() || QApplication::activePopupWidget() != nullptr;
+      })) {
+    // Items come and go with every page; an index would cost more to keep than it saves.
+    scene_.setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene_.setSceneRect(0, 0, Stage::kWidth, Stage::kHeight);
+    view_.resize(defaultWindowSize());
+    view_.onClose = [this] {
+        if (!course_.ended())
+            course_.requestExit();
+        return course_.ended();
+    };
+    course_.setEndRoutine([] { QCoreApplication::quit(); });
+
+    tick_.setTimerType(Qt::PreciseTimer);
+    tick_.setInterval(frameIntervalMs());
+    connect(&tick_, &QTimer::timeout, this, &Application::tick);
+    warmUpTimer_.setInterval(0);
+    connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
+    syncTimer_.setSingleShot(true);
+    syncTimer_.setInterval(0);
+    connect(&syncTimer_, &QTimer::timeout, this, &Application::sync);
+    watchSignals();
+}
+
+Application::~Application() {
+    if (signals_) {
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+    }
+}
+
+void Application::watchSignals() {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    signals_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signals_, &QSocketNotifier::activated, this, [this] {
+        char drained[16];
+        while (::read(signalPipe[0], drained, sizeof drained) > 0) {
+        }
+        requestExit();
+    });
+}
+
+void Application::start() {
+    course_.launch();
+    sync();
+    view_.show();
+    tick_.start();
+    planWarmUp();
+}
+
+namespace {
+
+void collectPictures(const std::vector<ObjectLayout>& layouts, QStringList& names) {
+    for (const ObjectLayout& layout : layouts) {
+        const QString& name = layout.object.look.picture;
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+        collectPictures(layout.children, names);
+    }
+}
+
+}  // namespace
+
+// What a first visit to a page would otherwise make while the learner waits: one control
+// of each kind and every picture's parsed SVG. Made one at a time, between events.
+void Application::planWarmUp() {
+    for (ControlKind kind : {ControlKind::Chooser, ControlKind::PushButton,
+                             ControlKind::RadioButton, ControlKind::LineEdit}) {
+        warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });
+    }
+    QStringList pictures;
+    const CourseContent& content = course_.content();
+    collectPictures(content.shellObjects, pictures);
+    for (int page = 1; page <= 90; ++page)
+        collectPictures(content.page(page).objects, pictures);
+    for (const QString& name : pictures)
+        warmUp_.push_back([this, name] { stageView_.preparePicture(name); });
+    std::reverse(warmUp_.begin(), warmUp_.end());
+    warmUpTimer_.start();
+}
+
+void Application::warmUpStep() {
+    if (warmUp_.empty()) {
+        warmUpTimer_.stop();
+        return;
+    }
+    const std::function<void()> step = std::move(warmUp_.back());
+    warmUp_.pop_back();
+    step();
+}
+
+void Application::requestExit() {
+    if (course_.ended()) {
+        QCoreApplication::quit();
+        return;
+    }
+    course_.requestExit();
+}
+
+void Application::sync() {
+    syncTimer_.stop();
+    stageView_.sync(course_.stage());
+}
+
+void Application::syncSoon() {
+    if (!syncTimer_.isActive())
+        syncTimer_.start();
+}
+
+void Application::tick() {
+    if (course_.ended()) {
+        tick_.stop();
+        return;
+    }
+    course_.tick();
+    sync();
+}
+
+void Application::pointerDown(QPointF at) {
+    course_.pointerDown(at);
+    syncSoon();
+}
+
+// A move changes no handler's view of the course until the next tick reads it.
+void Application::pointerMove(QPointF at) {
+    course_.pointerMove(at);
+}
+
+void Application::pointerUp(QPointF at) {
+    course_.pointerUp(at);
+    syncSoon();
+}
+
+void Application::swipe(int direction) {
+    course_.swipe(direction);
+    syncSoon();
+}
+
+}  // namespace cuaderno

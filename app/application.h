@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/pointer_input.h"
+#include "app/stage_view.h"
+#include "app/widget_pool.h"
+#include "pages/page_table.h"
+#include "shell/page_sequencer.h"
+
+#include <QGraphicsScene>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace cuaderno {
+
+// The course in a window: the sequencer, the view that mirrors its stage, the input
+// that feeds it and the display tick. Everything the course does happens here, on the
+// one thread, one event at a time.
+class Application : public QObject, private PointerSink {
+  public:
+    // Throws ContentError when a page's record is not what its kind needs.
+    Application(const CourseContent& content, ProgressStore& store, SoundSystem& sound);
+    ~Application() override;
+
+    // Opens the first page, shows the window and starts the display tick.
+    void start();
+    // Ends the application as the exit button does; the course may still refuse.
+    void requestExit();
+
+    PageSequencer& course() { return course_; }
+    PageView& view() { return view_; }
+    StageView& stageView() { return stageView_; }
+    WidgetPool& widgets() { return pool_; }
+    // Whether what a first visit would make is made already.
+    bool warmedUp() const { return warmUp_.empty(); }
+    // Brings the view in step with the stage at once.
+    void sync();
+
+  private:
+    void pointerDown(QPointF at) override;
+    void pointerMove(QPointF at) override;
+    void pointerUp(QPointF at) override;
+    void swipe(int direction) override;
+    // After the input event is handled to its end, so that the widget it reached still
+    // sees the scene as it was when it arrived.
+    void syncSoon();
+    void tick();
+    void watchSignals();
+    void planWarmUp();
+    void warmUpStep();
+
+    PageSequencer course_;
+    std::unique_ptr<CoursePages> pages_;
+    QGraphicsScene scene_;
+    WidgetPool pool_;
+    StageView stageView_;
+    PageView view_;
+    PointerInput* input_;  // owned by view_
+    QTimer tick_;
+    QTimer syncTimer_;
+    QTimer warmUpTimer_;
+    std::vector<std::function<void()>> warmUp_;  // last first
+    QSocketNotifier* signals_ = nullptr;
+};
+
+}  // namespace cuaderno

@@ -1,0 +1,91 @@
+#include "app/application.h"
+#include "app/qt_sound_system.h"
+#include "app/sqlite_store.h"
+#include "content/content_error.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <unistd.h>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// For --measure-startup: milliseconds since the kernel started this process, to the
+// resolution of its clock ticks.
+double msSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22; ++i)
+        fields >> field;  // up to the start time, field 22
+    unsigned long long startTicks = 0;
+    fields >> startTicks;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6 - startTicks * 1e3 / sysconf(_SC_CLK_TCK);
+}
+
+std::string peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream in(line.substr(6));
+            double kib = 0;
+            in >> kib;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024);
+            return text;
+        }
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("cuaderno"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Cuaderno"));
+    const bool measureStartup = qt.arguments().contains(QStringLiteral("--measure-startup"));
+
+    const QString folder = cuaderno::SqliteProgressStore::defaultFolder();
+    cuaderno::SqliteProgressStore::OpenResult opened = cuaderno::SqliteProgressStore::open(folder);
+    if (opened.status == cuaderno::SqliteProgressStore::OpenStatus::Locked || !opened.store) {
+        std::fprintf(stderr,
+                     "cuaderno: the progress in %s is in use by another Cuaderno that is "
+                     "running; close that one first.\n",
+                     qPrintable(folder));
+        return 1;
+    }
+
+    std::unique_ptr<cuaderno::CourseContent> content;
+    std::unique_ptr<cuaderno::Application> app;
+    cuaderno::QtSoundSystem sound(cuaderno::QtSoundSystem::defaultFolder());
+    try {
+        content = std::make_unique<cuaderno::CourseContent>(cuaderno::CourseContent::load());
+        app = std::make_unique<cuaderno::Application>(*content, *opened.store, sound);
+    } catch (const cuaderno::ContentError& error) {
+        std::fprintf(stderr, "cuaderno: the course content is damaged: %s\n", error.what());
+        return 2;
+    }
+
+    if (measureStartup) {
+        app->view().onFirstFrame = [&app] {
+            std::printf("first frame: %.0f ms\nVmHWM: %s\n", msSinceProcessStart(),
+                        peakMemory().c_str());
+            std::fflush(stdout);
+            QTimer::singleShot(0, app.get(), [&app] { app->requestExit(); });
+        };
+    }
+    app->start();
+    const int status = qt.exec();
+    app.reset();
+    return status;
+}

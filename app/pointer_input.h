@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/swipe_recogniser.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+
+class QGraphicsView;
+
+namespace cuaderno {
+
+// Where pointer input goes once it is in page units.
+class PointerSink {
+  public:
+    virtual ~PointerSink() = default;
+    virtual void pointerDown(QPointF at) = 0;
+    virtual void pointerMove(QPointF at) = 0;
+    virtual void pointerUp(QPointF at) = 0;
+    virtual void swipe(int direction) = 0;
+};
+
+// One press at a time, from one stream of events: the sink gets exactly one down and
+// one up per press, and a swipe, when the track is one, between the two.
+class PointerRouter {
+  public:
+    explicit PointerRouter(PointerSink& sink) : sink_(sink) {}
+
+    void press(QPointF at, quint64 timeMs);
+    void move(QPointF at, quint64 timeMs);
+    void release(QPointF at, quint64 timeMs);
+    // Ends a press whose release will never come, at the last position seen.
+    void abandon();
+    bool pressed() const { return pressed_; }
+
+  private:
+    PointerSink& sink_;
+    SwipeRecogniser swipe_;
+    bool pressed_ = false;
+    QPointF last_;
+};
+
+// Reads mouse events (touch arrives as mouse events synthesised from it) off the view's
+// viewport without taking them, so the embedded widgets still get their focus and
+// clicks, and hands them to the router in page units.
+class PointerInput : public QObject {
+  public:
+    // `popupOpen` says when a chooser's list is open: presses then belong to it.
+    PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen);
+
+    PointerRouter& router() { return router_; }
+    // The press can no longer end by itself: a popup took the pointer, the window lost it.
+    void abandonPress() { router_.abandon(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointF toPage(QPointF viewportPosition) const;
+
+    QGraphicsView& view_;
+    PointerRouter router_;
+    std::function<bool()> popupOpen_;
+};
+
+}  // namespace cuaderno

@@ -1,0 +1,555 @@
+#include "app/stage_view.h"
+
+#include "app/course_style.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsSvgItem>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace cuaderno {
+
+namespace {
+
+constexpr int kNoLimit = 32767;  // QLineEdit's own "no limit"
+
+bool isControl(const DisplayObject& o) {
+    return (o.kind == ObjectKind::Text && o.editable) || o.kind == ObjectKind::Chooser ||
+           o.kind == ObjectKind::PushButton || o.kind == ObjectKind::RadioButton;
+}
+
+ControlKind controlKind(const DisplayObject& o) {
+    switch (o.kind) {
+        case ObjectKind::Chooser:
+            return ControlKind::Chooser;
+        case ObjectKind::PushButton:
+            return ControlKind::PushButton;
+        case ObjectKind::RadioButton:
+            return ControlKind::RadioButton;
+        default:
+            return ControlKind::LineEdit;
+    }
+}
+
+Qt::Alignment horizontal(TextAlign align) {
+    switch (align) {
+        case TextAlign::Center:
+            return Qt::AlignHCenter;
+        case TextAlign::Right:
+            return Qt::AlignRight;
+        case TextAlign::Left:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
+    // A plain button still has to look like something to press.
+    const QString& style = o.kind == ObjectKind::Button && o.look.style.isEmpty() && !hasPicture
+                               ? kButtonLook
+                               : o.look.style;
+    const LookStyle& look = lookStyle(style);
+    Appearance a;
+    a.kind = o.kind;
+    a.size = o.rect.size();
+    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Button)
+        a.text = o.text;
+    a.style = style;
+    a.ink = inkOf(o, look);
+    a.fill = o.background ? toColor(o.backgroundColor) : look.fill;
+    a.edge = o.border ? toColor(o.borderColor) : look.edge;
+    a.fontSize = o.look.fontSize;
+    a.bold = o.look.bold;
+    a.align = o.kind == ObjectKind::Button ? TextAlign::Center : o.look.align;
+    a.multiline = o.multiline;
+    a.hasPicture = hasPicture;
+    return a;
+}
+
+// Hiding an item throws its cached pixels away, and drawing a page-sized SVG again is
+// most of a frame; a picture out of sight is made fully transparent instead, and keeps
+// them for the next page that shows it.
+void conceal(QGraphicsItem* picture) {
+    picture->setOpacity(0);
+}
+void reveal(QGraphicsItem* picture) {
+    picture->setOpacity(1);
+}
+
+bool paintsAnything(const Appearance& a) {
+    return !a.text.isEmpty() || (!a.hasPicture && (a.fill.isValid() || a.edge.isValid()));
+}
+
+}  // namespace
+
+// ---- ObjectItem
+
+ObjectItem::ObjectItem() {
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void ObjectItem::setAppearance(const Appearance& appearance) {
+    if (appearance == appearance_)
+        return;
+    appearance_ = appearance;
+    layOut();
+    update();
+}
+
+void ObjectItem::layOut() {
+    const Appearance& a = appearance_;
+    const LookStyle& look = lookStyle(a.style);
+    const QRectF box(QPointF(0, 0), a.size);
+    radius_ = std::min({look.radius, box.width() / 2, box.height() / 2});
+    edgeWidth_ = a.edge.isValid() ? std::max<qreal>(look.edgeWidth, 1) : 0;
+    shadow_ = !a.hasPicture && a.fill.isValid() ? look.shadow : 0;
+    QRectF bounds = box;
+    if (shadow_ > 0)
+        bounds = bounds.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_);
+
+    if (!a.text.isEmpty()) {
+        font_ = courseFont(a.fontSize, a.bold, look.heading);
+        staticText_.setTextFormat(Qt::PlainText);  // learners' text is never markup
+        staticText_.setText(a.text);
+        QTextOption option(horizontal(a.align));
+        const qreal inset = look.inset;
+        if (a.multiline) {
+            option.setWrapMode(QTextOption::WordWrap);
+            staticText_.setTextWidth(std::max<qreal>(1, box.width() - 2 * inset));
+        } else {
+            option.setWrapMode(QTextOption::NoWrap);
+            staticText_.setTextWidth(-1);
+        }
+        staticText_.setTextOption(option);
+        staticText_.prepare(QTransform(), font_);
+        const QSizeF extent = staticText_.size();
+        if (a.multiline) {
+            textOrigin_ = QPointF(inset, inset);
+        } else {
+            qreal x = inset;
+            if (a.align == TextAlign::Center)
+                x = (box.width() - extent.width()) / 2;
+            if (a.align == TextAlign::Right)
+                x = box.width() - inset - extent.width();
+            textOrigin_ = QPointF(x, (box.height() - extent.height()) / 2);
+        }
+        bounds = bounds.united(QRectF(textOrigin_, extent).adjusted(-2, -2, 2, 2));
+    }
+    if (bounds != bounds_) {
+        prepareGeometryChange();
+        bounds_ = bounds;
+    }
+    // A card with a shadow is a handful of large antialiased fills; its pixels are kept.
+    setCacheMode(shadow_ > 0 ? DeviceCoordinateCache : NoCache);
+}
+
+void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const Appearance& a = appearance_;
+    const QRectF box(QPointF(0, 0), a.size);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!a.hasPicture && (a.fill.isValid() || a.edge.isValid())) {
+        if (shadow_ > 0) {
+            // Two faint layers read as one soft shadow, at a fraction of a blur's cost.
+            painter->setPen(Qt::NoPen);
+            QColor shade = palette::kShadow;
+            shade.setAlpha(14);
+            painter->setBrush(shade);
+            for (qreal spread : {shadow_ * 0.5, qreal(shadow_)}) {
+                const QRectF r = box.adjusted(-spread / 3, spread / 4, spread / 3, spread);
+                painter->drawRoundedRect(r, radius_ + spread / 3, radius_ + spread / 3);
+            }
+        }
+        painter->setPen(edgeWidth_ > 0 ? QPen(a.edge, edgeWidth_) : QPen(Qt::NoPen));
+        painter->setBrush(a.fill.isValid() ? QBrush(a.fill) : QBrush(Qt::NoBrush));
+        const qreal half = edgeWidth_ / 2;
+        painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);
+    }
+    if (!a.text.isEmpty()) {
+        painter->setFont(font_);
+        painter->setPen(a.ink);
+        painter->drawStaticText(textOrigin_, staticText_);
+    }
+}
+
+// ---- PictureLibrary
+
+PictureLibrary::PictureLibrary() = default;
+
+PictureLibrary::~PictureLibrary() {
+    qDeleteAll(renderers_);
+}
+
+QSvgRenderer* PictureLibrary::renderer(const QString& name) {
+    auto it = renderers_.constFind(name);
+    if (it != renderers_.cend())
+        return *it;
+    const QString path = QStringLiteral(":/art/") + name;
+    QSvgRenderer* renderer = nullptr;
+    if (QFile::exists(path)) {
+        renderer = new QSvgRenderer(path);
+        if (!renderer->isValid()) {
+            delete renderer;
+            renderer = nullptr;
+        }
+    }
+#ifndef NDEBUG
+    if (!renderer)
+        std::fprintf(stderr, "cuaderno: no picture %s\n", qPrintable(name));
+#endif
+    renderers_.insert(name, renderer);
+    return renderer;
+}
+
+QGraphicsSvgItem* PictureLibrary::take(const QString& name, QGraphicsScene& scene) {
+    auto it = idle_.find(name);
+    if (it != idle_.end()) {
+        QGraphicsSvgItem* item = *it;
+        idle_.erase(it);
+        return item;
+    }
+    auto* item = new QGraphicsSvgItem;
+    item->setSharedRenderer(renderer(name));
+    // Drawing an SVG anew is most of a frame; its device pixels are kept instead.
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // Its default limit (1024 × 768) leaves a page-sized picture uncached on a tall screen.
+    item->setMaximumCacheSize(QSize(4096, 4096));
+    item->setAcceptedMouseButtons(Qt::NoButton);
+    conceal(item);
+    scene.addItem(item);
+    return item;
+}
+
+void PictureLibrary::giveBack(const QString& name, QGraphicsSvgItem* item) {
+    conceal(item);
+    idle_.insert(name, item);
+}
+
+// ---- StageView
+
+struct StageView::Shown {
+    quint64 seen = 0;
+    qreal z = -1;
+    QRectF rect;
+    ObjectItem* item = nullptr;
+
+    QGraphicsSvgItem* picture = nullptr;
+    QString pictureName;
+    QRectF pictureRect;
+
+    PooledControl* control = nullptr;
+    // What the control last showed of its object.
+    QString text;
+    int limit = -1;
+    int fontSize = 0;
+    bool bold = false;
+    TextAlign align = TextAlign::Left;
+    QColor ink;
+    QStringList items;
+    int currentItem = -2;
+    bool checked = false;
+};
+
+StageView::StageView(QGraphicsScene& scene, WidgetPool& pool) : scene_(scene), pool_(pool) {}
+
+StageView::~StageView() = default;
+
+void StageView::sync(const Stage& stage) {
+    ++generation_;
+    // What left the stage goes first, so that the objects coming in can reuse its items.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (stage.object(it->first)) {
+            ++it;
+        } else {
+            forget(*it->second);
+            it = shown_.erase(it);
+        }
+    }
+    order_ = stage.shownTopmostFirst();
+    const qreal count = qreal(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        std::unique_ptr<Shown>& shown = shown_[order_[i]];
+        if (!shown)
+            shown = std::make_unique<Shown>();
+        shown->seen = generation_;
+        show(*shown, *stage.object(order_[i]), count - qreal(i));
+    }
+    for (auto& [id, shown] : shown_) {
+        if (shown->seen != generation_)
+            hide(*shown);
+    }
+}
+
+void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
+    if (isControl(object)) {
+        showControl(shown, object);
+        if (shown.z != z)
+            shown.control->proxy->setZValue(z);
+        shown.z = z;
+        shown.control->proxy->show();
+        return;
+    }
+    const bool hasPicture = !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
+                            pictures_.renderer(object.look.picture);
+    if (hasPicture || shown.picture)
+        showPicture(shown, object, z);
+    const Appearance appearance = appearanceOf(object, hasPicture);
+    if (!shown.item && !paintsAnything(appearance)) {
+        shown.z = z;
+        return;
+    }
+    if (!shown.item)
+        shown.item = takeItem();
+    ObjectItem* item = shown.item;
+    item->setAppearance(appearance);
+    if (shown.rect != object.rect)
+        item->setPos(object.rect.topLeft());
+    shown.rect = object.rect;
+    // Text and card lie above the object's own picture.
+    if (shown.z != z)
+        item->setZValue(z + 0.5);
+    shown.z = z;
+    item->setVisible(paintsAnything(appearance));
+}
+
+void StageView::showPicture(Shown& shown, const DisplayObject& object, qreal z) {
+    const QString& name = object.kind == ObjectKind::Text ? QString() : object.look.picture;
+    if (shown.pictureName != name || !shown.picture) {
+        if (shown.picture)
+            pictures_.giveBack(shown.pictureName, shown.picture);
+        shown.picture = nullptr;
+        shown.pictureName = name;
+        shown.pictureRect = QRectF();
+        if (!name.isEmpty() && pictures_.renderer(name))
+            shown.picture = pictures_.take(name, scene_);
+    }
+    QGraphicsSvgItem* picture = shown.picture;
+    if (!picture)
+        return;
+    if (shown.pictureRect != object.rect) {
+        // Fitted whole into its rectangle and centred, never stretched out of shape.
+        const QSizeF natural = picture->boundingRect().size();
+        const QSizeF box = object.rect.size();
+        const qreal scale = natural.isEmpty() ? 1
+                                              : std::min(box.width() / natural.width(),
+                                                         box.height() / natural.height());
+        picture->setTransform(QTransform::fromScale(scale, scale));
+        const QPointF offset((box.width() - natural.width() * scale) / 2,
+                             (box.height() - natural.height() * scale) / 2);
+        picture->setPos(object.rect.topLeft() + offset);
+        shown.pictureRect = object.rect;
+    }
+    if (picture->zValue() != z)
+        picture->setZValue(z);
+    reveal(picture);
+}
+
+void StageView::showControl(Shown& shown, const DisplayObject& o) {
+    if (!shown.control)
+        shown.control = pool_.acquire(controlKind(o), o.id);
+    PooledControl& control = *shown.control;
+    QWidget* widget = control.widget;
+    if (shown.rect != o.rect)
+        control.proxy->setGeometry(o.rect);
+    shown.rect = o.rect;
+    if (shown.fontSize != o.look.fontSize || shown.bold != o.look.bold) {
+        widget->setFont(courseFont(o.look.fontSize, o.look.bold));
+        shown.fontSize = o.look.fontSize;
+        shown.bold = o.look.bold;
+    }
+    const QColor ink = inkOf(o, lookStyle(o.look.style));
+    if (shown.ink != ink) {
+        QPalette palette = widget->palette();
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(role, ink);
+        widget->setPalette(palette);
+        shown.ink = ink;
+    }
+    switch (control.kind) {
+        case ControlKind::LineEdit: {
+            QLineEdit* edit = control.lineEdit();
+            if (shown.align != o.look.align || shown.limit < 0) {
+                edit->setAlignment(horizontal(o.look.align) | Qt::AlignVCenter);
+                shown.align = o.look.align;
+            }
+            // The length limit is for typing: a longer text from the course shows whole,
+            // so the limit stays lifted for as long as the text is longer.
+            const int limit =
+                o.maxLength > 0 ? std::max<int>(o.maxLength, o.text.size()) : kNoLimit;
+            if (shown.text != o.text) {
+                if (edit->text() != o.text) {
+                    const int caret = edit->cursorPosition();
+                    edit->setMaxLength(std::max<int>(limit, o.text.size()));
+                    edit->setText(o.text);
+                    edit->setCursorPosition(std::min<int>(caret, o.text.size()));
+                }
+                shown.text = o.text;
+            }
+            if (shown.limit != limit) {
+                edit->setMaxLength(limit);
+                shown.limit = limit;
+            }
+            break;
+        }
+        case ControlKind::Chooser: {
+            CourseChooser* chooser = control.chooser();
+            if (shown.items != o.items) {
+                const QSignalBlocker quiet(chooser);
+                chooser->clear();
+                chooser->addItems(o.items);
+                shown.items = o.items;
+                shown.currentItem = -2;
+            }
+            if (shown.currentItem != o.currentItem) {
+                if (chooser->currentIndex() != o.currentItem)
+                    chooser->setCurrentIndex(o.currentItem);
+                shown.currentItem = o.currentItem;
+            }
+            break;
+        }
+        case ControlKind::PushButton:
+            if (shown.text != o.text) {
+                control.pushButton()->setText(o.text);
+                shown.text = o.text;
+            }
+            break;
+        case ControlKind::RadioButton: {
+            CourseRadioButton* radio = control.radioButton();
+            pool_.setGroup(control, o.group);
+            if (shown.text != o.text) {
+                radio->setText(o.text);
+                shown.text = o.text;
+            }
+            if (radio->isChecked() != o.checked) {
+                // An exclusive group refuses to uncheck its checked button.
+                QButtonGroup* group = o.group.isEmpty() ? nullptr : pool_.group(o.group);
+                if (group)
+                    group->setExclusive(false);
+                radio->setChecked(o.checked);
+                if (group)
+                    group->setExclusive(true);
+            }
+            shown.checked = o.checked;
+            break;
+        }
+    }
+}
+
+void StageView::hide(Shown& shown) {
+    if (shown.item)
+        shown.item->hide();
+    if (shown.picture)
+        conceal(shown.picture);
+    if (shown.control)
+        shown.control->proxy->hide();
+}
+
+void StageView::forget(Shown& shown) {
+    if (shown.item) {
+        shown.item->hide();
+        idleItems_.push_back(shown.item);
+    }
+    if (shown.picture)
+        pictures_.giveBack(shown.pictureName, shown.picture);
+    pool_.release(shown.control);
+}
+
+ObjectItem* StageView::takeItem() {
+    if (!idleItems_.empty()) {
+        ObjectItem* item = idleItems_.back();
+        idleItems_.pop_back();
+        return item;
+    }
+    auto* item = new ObjectItem;
+    scene_.addItem(item);
+    return item;
+}
+
+const ObjectItem* StageView::itemOf(ObjectId id) const {
+    auto it = shown_.find(id);
+    return it == shown_.end() ? nullptr : it->second->item;
+}
+
+QWidget* StageView::widgetOf(ObjectId id) const {
+    auto it = shown_.find(id);
+    return it == shown_.end() || !it->second->control ? nullptr : it->second->control->widget;
+}
+
+QGraphicsSvgItem* StageView::pictureOf(ObjectId id) const {
+    auto it = shown_.find(id);
+    return it == shown_.end() ? nullptr : it->second->picture;
+}
+
+// ---- PageView
+
+PageView::PageView(QGraphicsScene* scene) : QGraphicsView(scene) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                   QPainter::SmoothPixmapTransform);
+    setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing);
+    setBackgroundBrush(palette::kLetterbox);
+    setMinimumSize(120, 200);
+    setWindowTitle(QStringLiteral("Cuaderno"));
+}
+
+// The view keeps its scroll offset in whole pixels, and its own centring rounds, which
+// puts presses a pixel or two off at some sizes. It is shown exactly the viewport's area
+// instead, in page units, with the page's margin rounded to a whole pixel.
+constexpr int kPagesOfPictures = 14;
+constexpr int kLeastPictureCacheKiB = 10 * 1024;  // Qt's own default
+
+void PageView::fitPage() {
+    const QSizeF area = viewport()->size();
+    const qreal scale = std::min(area.width() / Stage::kWidth, area.height() / Stage::kHeight);
+    if (scale <= 0)
+        return;
+    const QPointF margin(std::round((area.width() - Stage::kWidth * scale) / 2),
+                         std::round((area.height() - Stage::kHeight * scale) / 2));
+    setSceneRect(QRectF(-margin / scale, area / scale));
+    setTransform(QTransform::fromScale(scale, scale));
+    // Room for the cached pixels of a dozen page-sized pictures at this size: the course
+    // has about that many, so turning back to a page never draws its SVG again.
+    const int pageKiB = int(area.width() * area.height() * 4 / 1024);
+    QPixmapCache::setCacheLimit(std::max(kLeastPictureCacheKiB, kPagesOfPictures * pageKiB));
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    fitPage();
+}
+
+void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
+    painter->fillRect(rect, palette::kLetterbox);
+    painter->fillRect(QRectF(0, 0, Stage::kWidth, Stage::kHeight).intersected(rect),
+                      palette::kPaper);
+}
+
+void PageView::closeEvent(QCloseEvent* event) {
+    if (onClose && !onClose()) {
+        event->ignore();
+        return;
+    }
+    QGraphicsView::closeEvent(event);
+}
+
+void PageView::paintEvent(QPaintEvent* event) {
+    QGraphicsView::paintEvent(event);
+    if (onFirstFrame)
+        std::exchange(onFirstFrame, nullptr)();
+}
+
+}  // namespace cuaderno

@@ -1,0 +1,209 @@
+#include "app/widget_pool.h"
+
+#include "app/course_style.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace cuaderno {
+
+void CourseChooser::showPopup() {
+    popupOpen_ = true;
+    if (onPopupShown)
+        onPopupShown();
+    QComboBox::showPopup();
+    // The list is a window of its own, placed by screen rules; in the scene it must
+    // stay on the page, where a finger can reach it.
+    QWidget* popup = view()->window();
+    QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
+    if (!proxy || page.isEmpty())
+        return;
+    const QRectF shown = proxy->sceneBoundingRect();
+    auto shift = [](qreal low, qreal high, qreal min, qreal max) {
+        if (high > max)
+            return max - high;
+        if (low < min)
+            return min - low;
+        return 0.0;
+    };
+    const qreal dx = shift(shown.left(), shown.right(), page.left(), page.right());
+    const qreal dy = shift(shown.top(), shown.bottom(), page.top(), page.bottom());
+    if (dx != 0 || dy != 0)
+        popup->move(popup->pos() + QPointF(dx, dy).toPoint());
+}
+
+void CourseChooser::hidePopup() {
+    popupOpen_ = false;
+    QComboBox::hidePopup();
+}
+
+QLineEdit* PooledControl::lineEdit() const {
+    return static_cast<QLineEdit*>(widget);
+}
+CourseChooser* PooledControl::chooser() const {
+    return static_cast<CourseChooser*>(widget);
+}
+QPushButton* PooledControl::pushButton() const {
+    return static_cast<QPushButton*>(widget);
+}
+CourseRadioButton* PooledControl::radioButton() const {
+    return static_cast<CourseRadioButton*>(widget);
+}
+
+WidgetPool::WidgetPool(QGraphicsScene& scene, QRectF page, Hooks hooks)
+    : scene_(scene), page_(page), hooks_(std::move(hooks)), context_(new QObject) {}
+
+// The scene owns the proxies and their widgets; the connections end with context_.
+WidgetPool::~WidgetPool() {
+    delete context_;
+    qDeleteAll(groups_);
+}
+
+PooledControl* WidgetPool::make(ControlKind kind) {
+    auto control = std::make_unique<PooledControl>();
+    PooledControl* entry = control.get();
+    entry->kind = kind;
+    QWidget* widget = nullptr;
+    switch (kind) {
+        case ControlKind::LineEdit: {
+            auto* edit = new QLineEdit;
+            edit->setStyleSheet(lineEditSheet());
+            QObject::connect(
+                edit, &QLineEdit::textEdited, context_, [this, entry](const QString& text) {
+                    if (entry->object != kNoObject)
+                        hooks_.typed(entry->object, text.normalized(QString::NormalizationForm_C));
+                });
+            widget = edit;
+            break;
+        }
+        case ControlKind::Chooser: {
+            auto* chooser = new CourseChooser;
+            chooser->setStyleSheet(chooserSheet());
+            chooser->page = page_;
+            chooser->onPopupShown = [this] {
+                if (hooks_.popupShown)
+                    hooks_.popupShown();
+            };
+            // activated() is the learner's own choice; setting the entry from the course
+            // never comes back as a choice.
+            QObject::connect(chooser, &QComboBox::activated, context_, [this, entry](int index) {
+                if (entry->object != kNoObject)
+                    hooks_.chose(entry->object, index);
+            });
+            widget = chooser;
+            break;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton;
+            button->setStyleSheet(pushButtonSheet());
+            button->setFocusPolicy(Qt::NoFocus);
+            widget = button;
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* radio = new CourseRadioButton;
+            radio->setStyleSheet(radioButtonSheet());
+            radio->setAutoExclusive(false);  // its group decides, not its parent
+            radio->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(radio, &QAbstractButton::clicked, context_, [this, entry] {
+                if (entry->object != kNoObject)
+                    hooks_.chose(entry->object, 0);
+            });
+            widget = radio;
+            break;
+        }
+    }
+    // Without it every control paints a grey box around its rounded shape.
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    entry->widget = widget;
+    entry->proxy = scene_.addWidget(widget);
+    entry->proxy->hide();
+    controls_.push_back(std::move(control));
+    return entry;
+}
+
+PooledControl* WidgetPool::acquire(ControlKind kind, ObjectId object) {
+    PooledControl* control = nullptr;
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        if ((*it)->kind == kind) {
+            control = *it;
+            free_.erase(it);
+            break;
+        }
+    }
+    if (!control)
+        control = make(kind);
+    control->object = object;
+    return control;
+}
+
+void WidgetPool::release(PooledControl* control) {
+    if (!control)
+        return;
+    reset(*control);
+    free_.push_back(control);
+}
+
+void WidgetPool::reset(PooledControl& control) {
+    control.object = kNoObject;
+    control.proxy->hide();
+    QWidget* widget = control.widget;
+    widget->clearFocus();
+    widget->setFont(QFont());
+    widget->setPalette(QPalette());
+    const QSignalBlocker quiet(widget);
+    switch (control.kind) {
+        case ControlKind::LineEdit: {
+            QLineEdit* edit = control.lineEdit();
+            edit->setMaxLength(32767);
+            edit->clear();
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+        case ControlKind::Chooser:
+            control.chooser()->hidePopup();
+            control.chooser()->clear();
+            break;
+        case ControlKind::PushButton:
+            control.pushButton()->setDown(false);
+            control.pushButton()->setText(QString());
+            break;
+        case ControlKind::RadioButton:
+            setGroup(control, QString());
+            control.radioButton()->setChecked(false);
+            control.radioButton()->setText(QString());
+            break;
+    }
+}
+
+QButtonGroup* WidgetPool::group(const QString& name) {
+    QButtonGroup*& group = groups_[name];
+    if (!group)
+        group = new QButtonGroup;
+    return group;
+}
+
+void WidgetPool::setGroup(PooledControl& control, const QString& name) {
+    if (control.group == name)
+        return;
+    auto* radio = control.radioButton();
+    if (!control.group.isEmpty())
+        group(control.group)->removeButton(radio);
+    control.group = name;
+    if (!name.isEmpty())
+        group(name)->addButton(radio);
+}
+
+bool WidgetPool::popupOpen() const {
+    for (const auto& control : controls_) {
+        if (control->kind == ControlKind::Chooser && control->chooser()->popupOpen())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace cuaderno

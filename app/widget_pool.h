@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/display_object.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QRadioButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QLineEdit;
+class QPushButton;
+
+namespace cuaderno {
+
+enum class ControlKind { LineEdit, Chooser, PushButton, RadioButton };
+
+// A chooser whose list opens inside the page, never past its edges, and that says when
+// its list is open.
+class CourseChooser : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+    void hidePopup() override;
+    bool popupOpen() const { return popupOpen_; }
+    std::function<void()> onPopupShown;
+    QRectF page;  // scene rectangle the list must stay in
+
+  private:
+    bool popupOpen_ = false;
+};
+
+// A radio button that takes a press anywhere on its rectangle, label included.
+class CourseRadioButton : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
+// One real widget in the scene, lent to one display object at a time.
+struct PooledControl {
+    ControlKind kind;
+    QGraphicsProxyWidget* proxy = nullptr;
+    QWidget* widget = nullptr;
+    ObjectId object = kNoObject;
+    QString group;  // radio buttons: the group it was put in
+
+    QLineEdit* lineEdit() const;
+    CourseChooser* chooser() const;
+    QPushButton* pushButton() const;
+    CourseRadioButton* radioButton() const;
+};
+
+// The widgets of the course, made once and reused from page to page: making a proxied
+// widget costs far more than resetting one. A control handed back is hidden and reset to
+// the state of a new one, so nothing of one page's use shows on the next.
+class WidgetPool {
+  public:
+    struct Hooks {
+        std::function<void(ObjectId, const QString&)> typed;
+        std::function<void(ObjectId, int)> chose;
+        std::function<void()> popupShown;
+    };
+
+    WidgetPool(QGraphicsScene& scene, QRectF page, Hooks hooks);
+    ~WidgetPool();
+    WidgetPool(const WidgetPool&) = delete;
+    WidgetPool& operator=(const WidgetPool&) = delete;
+
+    PooledControl* acquire(ControlKind kind, ObjectId object);
+    void release(PooledControl* control);
+
+    // Puts a radio button in the named group, or in none for an empty name.
+    void setGroup(PooledControl& control, const QString& group);
+    QButtonGroup* group(const QString& name);
+    bool popupOpen() const;
+
+    int created() const { return int(controls_.size()); }
+
+  private:
+    PooledControl* make(ControlKind kind);
+    void reset(PooledControl& control);
+
+    QGraphicsScene& scene_;
+    QRectF page_;
+    Hooks hooks_;
+    std::vector<std::unique_ptr<PooledControl>> controls_;
+    std::vector<PooledControl*> free_;
+    QHash<QString, QButtonGroup*> groups_;
+    QObject* context_;  // receiver of the widgets' signals, gone before they are
+};
+
+}  // namespace cuaderno
