@@ -24,6 +24,8 @@ void onSignal(int number) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
+constexpr int kWarmUpDelayMs = 300;
+
 int frameIntervalMs() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal rate = screen ? screen->refreshRate() : 60;
@@ -116,7 +118,8 @@ void Application::start() {
     sync();
     view_.show();
     tick_.start();
-    planWarmUp();
+    // Once the first frame is up and before the learner's first page turn.
+    QTimer::singleShot(kWarmUpDelayMs, this, &Application::planWarmUp);
 }
 
 namespace {
@@ -135,6 +138,7 @@ void collectPictures(const std::vector<ObjectLayout>& layouts, QStringList& name
 // What a first visit to a page would otherwise make while the learner waits: one control
 // of each kind and every picture's parsed SVG. Made one at a time, between events.
 void Application::planWarmUp() {
+    warmUpPlanned_ = true;
     for (ControlKind kind : {ControlKind::Chooser, ControlKind::PushButton,
                              ControlKind::RadioButton, ControlKind::LineEdit}) {
         warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });

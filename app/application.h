@@ -37,7 +37,7 @@ class Application : public QObject, private PointerSink {
     StageView& stageView() { return stageView_; }
     WidgetPool& widgets() { return pool_; }
     // Whether what a first visit would make is made already.
-    bool warmedUp() const { return warmUp_.empty(); }
+    bool warmedUp() const { return warmUpPlanned_ && warmUp_.empty(); }
     // Brings the view in step with the stage at once.
     void sync();
 
@@ -65,6 +65,7 @@ class Application : public QObject, private PointerSink {
     QTimer syncTimer_;
     QTimer warmUpTimer_;
     std::vector<std::function<void()>> warmUp_;  // last first
+    bool warmUpPlanned_ = false;
     QSocketNotifier* signals_ = nullptr;
 };
 

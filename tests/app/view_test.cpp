@@ -2,6 +2,7 @@
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QInputMethodEvent>
@@ -250,6 +251,47 @@ TEST(ViewTest, FlicksTurnThePageAndSlowDragsDoNot) {
         run.drag(c.track, c.stepMs);
         EXPECT_EQ(run.course().page(), c.expectedPage) << c.name;
     }
+}
+
+TEST(ViewTest, AChooserListOpensInsideThePageAndTakesThePresses) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.drag({{400, 400}, {340, 402}, {260, 405}, {200, 406}}, 16);
+    ASSERT_EQ(run.course().page(), 2);
+    const ObjectId chooserId = run.course().menu.chooser;
+    // Near the page's bottom right corner, where a list opened below it would not fit.
+    run.course().stage().object(chooserId)->rect = QRectF(270, 748, 200, 44);
+    run.settle();
+    auto* chooser = dynamic_cast<CourseChooser*>(run.app().stageView().widgetOf(chooserId));
+    ASSERT_NE(chooser, nullptr);
+
+    run.tap({370, 770});
+    ASSERT_TRUE(chooser->popupOpen());
+    QGraphicsProxyWidget* list = chooser->view()->window()->graphicsProxyWidget();
+    ASSERT_NE(list, nullptr) << "the list is part of the scene";
+    EXPECT_TRUE(QRectF(0, 0, 480, 800).contains(list->sceneBoundingRect()))
+        << "the list lies inside the page";
+
+    const QPointF before = run.course().pointer();
+    run.tap({40, 300});
+    EXPECT_EQ(run.course().pointer(), before) << "a press while the list is open is the list's";
+    EXPECT_FALSE(chooser->popupOpen()) << "and it closes the list";
+
+    run.tap({370, 770});
+    ASSERT_TRUE(chooser->popupOpen());
+    chooser->view()->setCurrentIndex(chooser->model()->index(1, 0));
+    QTest::keyClick(chooser->view(), Qt::Key_Return);
+    run.settle();
+    EXPECT_EQ(run.course().stage().object(chooserId)->currentItem, 1);
+    const std::optional<StoreValue> unit = run.store().read(QStringLiteral("periodoSelecionado"));
+    ASSERT_TRUE(unit.has_value());
+    EXPECT_EQ(std::get<QString>(*unit), QStringLiteral("2"));
+
+    run.course().stage().object(chooserId)->currentItem = 3;
+    run.settle();
+    EXPECT_EQ(chooser->currentIndex(), 3);
+    EXPECT_EQ(std::get<QString>(*run.store().read(QStringLiteral("periodoSelecionado"))),
+              QStringLiteral("2"))
+        << "an entry set by the course is no choice of the learner's";
 }
 
 TEST(ViewTest, WithoutANameAFlickStaysOnTheStartPage) {
