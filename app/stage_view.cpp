@@ -121,7 +121,8 @@ void ObjectItem::layOut() {
     if (!a.text.isEmpty()) {
         font_ = courseFont(a.fontSize, a.bold, look.heading);
         staticText_.setTextFormat(Qt::PlainText);  // learners' text is never markup
-        staticText_.setText(a.text);
+        // Plain static text breaks lines only at the Unicode line separator.
+        staticText_.setText(QString(a.text).replace(QLatin1Char('\n'), QChar::LineSeparator));
         QTextOption option(horizontal(a.align));
         const qreal inset = look.inset;
         if (a.multiline) {
