@@ -1,6 +1,7 @@
 #include "pages/page_table.h"
 
 #include "pages/typed/typed_answer_page.h"
+#include "shell/listening_page.h"
 #include "shell/shell_pages.h"
 
 #include <vector>
@@ -27,6 +28,8 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             routine = [&course] { setUpUnitMenu(course); };
         } else if (kind == QLatin1String("unitCover") || kind == QLatin1String("stageCover")) {
             routine = [&course, page] { setUpCoverPage(course, page); };
+        } else if (kind == QLatin1String("listening")) {
+            routine = [&course, page] { setUpListeningPage(course, page); };
         } else if (kind == QLatin1String("wordAnswer") || kind == QLatin1String("letterDigit")) {
             TypedAnswerRecord record = TypedAnswerRecord::read(course.content().page(page));
             auto& typed = pages->typedAnswer.emplace_back(
