@@ -57,13 +57,9 @@ int main(int argc, char** argv) {
 
     const QString folder = cuaderno::SqliteProgressStore::defaultFolder();
     cuaderno::SqliteProgressStore::OpenResult opened = cuaderno::SqliteProgressStore::open(folder);
-    if (opened.status == cuaderno::SqliteProgressStore::OpenStatus::Locked || !opened.store) {
-        std::fprintf(stderr,
-                     "cuaderno: the progress in %s is in use by another Cuaderno that is "
-                     "running; close that one first.\n",
-                     qPrintable(folder));
+    // The store has said why on standard error: another Cuaderno holds it.
+    if (!opened.store)
         return 1;
-    }
 
     std::unique_ptr<cuaderno::CourseContent> content;
     std::unique_ptr<cuaderno::Application> app;

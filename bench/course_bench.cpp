@@ -21,7 +21,8 @@ struct RunningCourse {
     }
     // Enters every page once, so that every page's handlers are attached.
     void visitEveryPage() {
-        for (int page = 3; page <= 90; ++page) course.timeline().goTo(page);
+        for (int page = 3; page <= 90; ++page)
+            course.timeline().goTo(page);
     }
     MemoryStore store;
     TestSoundSystem sound;
@@ -45,7 +46,8 @@ void TickWithEveryPageAttached(benchmark::State& state) {
     RunningCourse running;
     running.visitEveryPage();
     running.course.timeline().goTo(50);
-    for (auto _ : state) running.course.tick();
+    for (auto _ : state)
+        running.course.tick();
 }
 BENCHMARK(TickWithEveryPageAttached);
 

@@ -22,23 +22,29 @@ ObjectKind kindOf(const RecordReader& reader) {
     };
     const QString name = reader.text(QStringLiteral("kind"));
     auto it = kinds.constFind(name);
-    if (it == kinds.cend()) reader.fail(QStringLiteral("kind"), QStringLiteral("text, button, clip or picture"));
+    if (it == kinds.cend())
+        reader.fail(QStringLiteral("kind"), QStringLiteral("text, button, clip or picture"));
     return *it;
 }
 
 TextAlign alignOf(const RecordReader& reader) {
     const QString name = reader.text(QStringLiteral("align"), QStringLiteral("left"));
-    if (name == QLatin1String("left")) return TextAlign::Left;
-    if (name == QLatin1String("center")) return TextAlign::Center;
-    if (name == QLatin1String("right")) return TextAlign::Right;
+    if (name == QLatin1String("left"))
+        return TextAlign::Left;
+    if (name == QLatin1String("center"))
+        return TextAlign::Center;
+    if (name == QLatin1String("right"))
+        return TextAlign::Right;
     reader.fail(QStringLiteral("align"), QStringLiteral("left, center or right"));
 }
 
 QRectF rectOf(const RecordReader& reader) {
     const QJsonArray numbers = reader.array(QStringLiteral("rect"));
-    if (numbers.size() != 4) reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
+    if (numbers.size() != 4)
+        reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
     for (const QJsonValue& n : numbers) {
-        if (!n.isDouble()) reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
+        if (!n.isDouble())
+            reader.fail(QStringLiteral("rect"), QStringLiteral("[x, y, width, height]"));
     }
     const QRectF rect(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
                       numbers[3].toDouble());
@@ -63,22 +69,27 @@ QJsonObject readJson(const QString& path, const QString& shownName) {
 
 std::vector<ObjectLayout> parseObjects(const RecordReader& reader, const QString& field, int page) {
     std::vector<ObjectLayout> out;
-    if (!reader.has(field)) return out;
+    if (!reader.has(field))
+        return out;
     const QJsonArray list = reader.array(field);
-    for (int i = 0; i < list.size(); ++i) out.push_back(parseObject(reader.element(list, i, field), page));
+    for (int i = 0; i < list.size(); ++i)
+        out.push_back(parseObject(reader.element(list, i, field), page));
     return out;
 }
 
 QString expectedKind(int page) {
-    if (page == 1) return QStringLiteral("start");
-    if (page == 2) return QStringLiteral("menu");
+    if (page == 1)
+        return QStringLiteral("start");
+    if (page == 2)
+        return QStringLiteral("menu");
     static const char* const kinds[22] = {
-        "unitCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
-        "stageCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
-        "stageCover", "listening", "letterGrid", "", "dragDrop", "wordAnswer", "hangman",
-        "unitResult"};
+        "unitCover",  "listening",  "letterGrid", "",           "dragDrop",   "wordAnswer",
+        "hangman",    "stageCover", "listening",  "letterGrid", "",           "dragDrop",
+        "wordAnswer", "hangman",    "stageCover", "listening",  "letterGrid", "",
+        "dragDrop",   "wordAnswer", "hangman",    "unitResult"};
     const int place = (page - 3) % 22;
-    if (kinds[place][0] != '\0') return QString::fromLatin1(kinds[place]);
+    if (kinds[place][0] != '\0')
+        return QString::fromLatin1(kinds[place]);
     static const QList<int> multipleChoice = {13, 50, 64, 72, 79, 86};
     return multipleChoice.contains(page) ? QStringLiteral("choice") : QStringLiteral("letterDigit");
 }
@@ -106,8 +117,10 @@ ObjectLayout parseObject(const RecordReader& reader, int page) {
     o.frameCount = reader.integer(QStringLiteral("frames"), 1);
     o.frame = reader.integer(QStringLiteral("frame"), 1);
     if (o.frame < 1 || o.frame > o.frameCount)
-        reader.fail(QStringLiteral("frame"), QStringLiteral("a frame from 1 to %1").arg(o.frameCount));
-    if (reader.has(QStringLiteral("onFrames"))) o.onFrames = reader.integers(QStringLiteral("onFrames"));
+        reader.fail(QStringLiteral("frame"),
+                    QStringLiteral("a frame from 1 to %1").arg(o.frameCount));
+    if (reader.has(QStringLiteral("onFrames")))
+        o.onFrames = reader.integers(QStringLiteral("onFrames"));
     o.look.picture = reader.text(QStringLiteral("picture"), QString());
     o.look.fontSize = reader.integer(QStringLiteral("fontSize"), 18);
     o.look.bold = reader.flag(QStringLiteral("bold"), false);
@@ -121,14 +134,17 @@ ObjectLayout parseObject(const RecordReader& reader, int page) {
     for (const ObjectLayout& child : layout.children) {
         for (int frame : child.object.onFrames) {
             if (frame < 1 || frame > o.frameCount)
-                reader.fail(QStringLiteral("children"),
-                            QStringLiteral("onFrames within the clip's %1 frames").arg(o.frameCount));
+                reader.fail(
+                    QStringLiteral("children"),
+                    QStringLiteral("onFrames within the clip's %1 frames").arg(o.frameCount));
         }
     }
     return layout;
 }
 
-CourseContent CourseContent::load() { return loadFrom(QStringLiteral(":/content")); }
+CourseContent CourseContent::load() {
+    return loadFrom(QStringLiteral(":/content"));
+}
 
 CourseContent CourseContent::loadFrom(const QString& folder) {
     CourseContent content;
@@ -136,11 +152,13 @@ CourseContent CourseContent::loadFrom(const QString& folder) {
     auto open = [&](const QString& name) { return readJson(dir.filePath(name), name); };
 
     const QString shellFile = QStringLiteral("shell.json");
-    content.shellObjects = parseObjects(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
+    content.shellObjects =
+        parseObjects(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
 
     QHash<QString, QJsonObject> templates;
     for (int page = 1; page <= 90; ++page) {
-        const QString file = QStringLiteral("pages/page-%1.json").arg(page, 3, 10, QLatin1Char('0'));
+        const QString file =
+            QStringLiteral("pages/page-%1.json").arg(page, 3, 10, QLatin1Char('0'));
         const RecordReader reader(open(file), file);
         PageContent& pc = content.pages[page];
         pc.page = page;
@@ -148,34 +166,43 @@ CourseContent CourseContent::loadFrom(const QString& folder) {
         if (reader.integer(QStringLiteral("page")) != page)
             reader.fail(QStringLiteral("page"), QString::number(page));
         pc.kind = reader.text(QStringLiteral("kind"));
-        if (pc.kind != expectedKind(page)) reader.fail(QStringLiteral("kind"), expectedKind(page));
+        if (pc.kind != expectedKind(page))
+            reader.fail(QStringLiteral("kind"), expectedKind(page));
         if (reader.has(QStringLiteral("layout"))) {
-            const QString name = QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
-            if (!templates.contains(name)) templates.insert(name, open(name));
-            pc.objects = parseObjects(RecordReader(templates.value(name), name), QStringLiteral("objects"), page);
+            const QString name =
+                QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
+            if (!templates.contains(name))
+                templates.insert(name, open(name));
+            pc.objects = parseObjects(RecordReader(templates.value(name), name),
+                                      QStringLiteral("objects"), page);
         }
         for (ObjectLayout& extra : parseObjects(reader, QStringLiteral("objects"), page))
             pc.objects.push_back(std::move(extra));
-        pc.record = reader.has(QStringLiteral("record")) ? reader.child(QStringLiteral("record")).json()
-                                                           : QJsonObject();
+        pc.record = reader.has(QStringLiteral("record"))
+                        ? reader.child(QStringLiteral("record")).json()
+                        : QJsonObject();
     }
 
     const QString outlineFile = QStringLiteral("course/outline.json");
     const RecordReader outline(open(outlineFile), outlineFile);
     const QJsonArray units = outline.array(QStringLiteral("units"));
-    if (units.size() != 4) outline.fail(QStringLiteral("units"), QStringLiteral("four units"));
+    if (units.size() != 4)
+        outline.fail(QStringLiteral("units"), QStringLiteral("four units"));
     for (int i = 0; i < units.size(); ++i) {
         const RecordReader unit = outline.element(units, i, QStringLiteral("units"));
         UnitOutline u;
         u.unit = unit.integer(QStringLiteral("unit"));
-        if (u.unit != i + 1) unit.fail(QStringLiteral("unit"), QString::number(i + 1));
+        if (u.unit != i + 1)
+            unit.fail(QStringLiteral("unit"), QString::number(i + 1));
         u.title = unit.text(QStringLiteral("title"));
         u.summary = unit.text(QStringLiteral("summary"));
         const QJsonArray stages = unit.array(QStringLiteral("stages"));
-        if (stages.size() != 3) unit.fail(QStringLiteral("stages"), QStringLiteral("three stages"));
+        if (stages.size() != 3)
+            unit.fail(QStringLiteral("stages"), QStringLiteral("three stages"));
         for (int s = 0; s < 3; ++s) {
             const RecordReader stage = unit.element(stages, s, QStringLiteral("stages"));
-            u.stages.push_back({stage.text(QStringLiteral("label")), stage.text(QStringLiteral("topic"))});
+            u.stages.push_back(
+                {stage.text(QStringLiteral("label")), stage.text(QStringLiteral("topic"))});
         }
         content.units.push_back(std::move(u));
     }

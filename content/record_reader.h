@@ -14,7 +14,7 @@ namespace cuaderno {
 // Reads typed fields out of one JSON object and throws a ContentError naming the
 // file and the field path when a field is missing or of the wrong shape.
 class RecordReader {
-public:
+  public:
     RecordReader(QJsonObject object, QString file, QString path = {})
         : object_(std::move(object)), file_(std::move(file)), path_(std::move(path)) {}
 
@@ -34,12 +34,14 @@ public:
 
     const QJsonObject& json() const { return object_; }
     const QString& file() const { return file_; }
-    QString where(const QString& field) const { return path_.isEmpty() ? field : path_ + '.' + field; }
+    QString where(const QString& field) const {
+        return path_.isEmpty() ? field : path_ + '.' + field;
+    }
     [[noreturn]] void fail(const QString& field, const QString& expected) const {
         throw ContentError(file_, where(field), expected);
     }
 
-private:
+  private:
     QJsonValue required(const QString& field) const;
 
     QJsonObject object_;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <vector>
 

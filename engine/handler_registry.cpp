@@ -7,7 +7,8 @@ namespace cuaderno {
 const HandlerRegistry::Entry* HandlerRegistry::findEntry(EventKind kind, const QString& name,
                                                          ObjectId object) const {
     for (const Entry& entry : entries_) {
-        if (entry.kind == kind && entry.object == object && entry.name == name) return &entry;
+        if (entry.kind == kind && entry.object == object && entry.name == name)
+            return &entry;
     }
     return nullptr;
 }
@@ -18,7 +19,8 @@ bool HandlerRegistry::attach(EventKind kind, const QString& name, Handler handle
 
 bool HandlerRegistry::attachTo(ObjectId object, EventKind kind, const QString& name,
                                Handler handler) {
-    if (findEntry(kind, name, object)) return false;
+    if (findEntry(kind, name, object))
+        return false;
     entries_.push_back(Entry{kind, object, name, std::move(handler), nextSerial_++});
     return true;
 }
@@ -30,7 +32,8 @@ void HandlerRegistry::detach(EventKind kind, const QString& name, ObjectId objec
 }
 
 void HandlerRegistry::forgetObject(ObjectId object) {
-    if (object == kNoObject) return;
+    if (object == kNoObject)
+        return;
     std::erase_if(entries_, [&](const Entry& e) { return e.object == object; });
 }
 
@@ -42,12 +45,14 @@ void HandlerRegistry::runMatching(EventKind kind, ObjectId object, const Event& 
     // Serials rather than positions: handlers may attach and detach while we run.
     std::vector<quint64> due;
     for (const Entry& entry : entries_) {
-        if (entry.kind == kind && entry.object == object) due.push_back(entry.serial);
+        if (entry.kind == kind && entry.object == object)
+            due.push_back(entry.serial);
     }
     for (quint64 serial : due) {
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [serial](const Entry& e) { return e.serial == serial; });
-        if (it == entries_.end()) continue;
+        if (it == entries_.end())
+            continue;
         const Handler handler = it->handler;  // the entry may go away while it runs
         handler(event);
     }
@@ -56,7 +61,8 @@ void HandlerRegistry::runMatching(EventKind kind, ObjectId object, const Event& 
 void HandlerRegistry::dispatch(const Event& event) {
     switch (event.kind) {
         case EventKind::PointerDown:
-            if (event.target != kNoObject) runMatching(EventKind::ObjectDown, event.target, event);
+            if (event.target != kNoObject)
+                runMatching(EventKind::ObjectDown, event.target, event);
             runMatching(EventKind::PointerDown, kNoObject, event);
             break;
         case EventKind::Change:
@@ -71,7 +77,8 @@ void HandlerRegistry::dispatch(const Event& event) {
 QStringList HandlerRegistry::names(EventKind kind, ObjectId object) const {
     QStringList out;
     for (const Entry& entry : entries_) {
-        if (entry.kind == kind && entry.object == object) out << entry.name;
+        if (entry.kind == kind && entry.object == object)
+            out << entry.name;
     }
     return out;
 }

@@ -15,7 +15,7 @@ using Handler = std::function<void(const Event&)>;
 // "loop2"), so that the order in which they run can be read in a debugger and in a
 // failed test. Attaching what is attached already changes nothing and keeps its place.
 class HandlerRegistry {
-public:
+  public:
     // Screen-wide handlers (pointer down, pointer up, tick, swipe).
     bool attach(EventKind kind, const QString& name, Handler handler);
     // Handlers on one object (pointer down on it, or its change).
@@ -34,7 +34,7 @@ public:
     // Names in running order, for tests and failure messages.
     QStringList names(EventKind kind, ObjectId object = kNoObject) const;
 
-private:
+  private:
     struct Entry {
         EventKind kind;
         ObjectId object;

@@ -14,7 +14,7 @@ using StoreValue = std::variant<QString, bool, qint64, double>;
 // The learner's progress: a persistent map from text keys to values. Reads and
 // writes work on memory; commit() takes every changed value to storage in one go.
 class ProgressStore {
-public:
+  public:
     virtual ~ProgressStore() = default;
 
     virtual std::optional<StoreValue> read(const QString& key) const = 0;

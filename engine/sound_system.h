@@ -9,7 +9,7 @@ namespace cuaderno {
 // Plays the course's recordings by their media names. Every playback has its own
 // serial number; 0 means "no playback" (nothing was started).
 class SoundSystem {
-public:
+  public:
     using Playback = quint64;
     using EndHandler = std::function<void(Playback)>;
 
@@ -28,12 +28,13 @@ public:
     // for one that was stopped.
     void setEndHandler(EndHandler handler) { endHandler_ = std::move(handler); }
 
-protected:
+  protected:
     void reportEnd(Playback playback) const {
-        if (endHandler_) endHandler_(playback);
+        if (endHandler_)
+            endHandler_(playback);
     }
 
-private:
+  private:
     EndHandler endHandler_;
 };
 

@@ -30,21 +30,25 @@ ObjectId Stage::add(DisplayObject object, ObjectId below) {
 
 void Stage::remove(ObjectId id) {
     auto it = objects_.find(id);
-    if (it == objects_.end()) return;
+    if (it == objects_.end())
+        return;
     const std::vector<ObjectId> children = it->second.children;
-    for (ObjectId child : children) remove(child);
+    for (ObjectId child : children)
+        remove(child);
     it = objects_.find(id);
     DisplayObject& object = it->second;
     if (object.parent != kNoObject) {
         auto parent = objects_.find(object.parent);
-        if (parent != objects_.end()) erase(parent->second.children, id);
+        if (parent != objects_.end())
+            erase(parent->second.children, id);
     } else {
         erase(order_, id);
     }
     auto named = byName_.find(object.name);
     if (named != byName_.end()) {
         erase(*named, id);
-        if (named->empty()) byName_.erase(named);
+        if (named->empty())
+            byName_.erase(named);
     }
     objects_.erase(it);
     ++revision_;
@@ -69,9 +73,11 @@ ObjectId Stage::find(QStringView name) const {
     const ObjectId clip = find(name.left(dot));
     const QStringView rest = name.mid(dot + 1);
     const DisplayObject* holder = object(clip);
-    if (!holder) return kNoObject;
+    if (!holder)
+        return kNoObject;
     for (ObjectId child : holder->children) {
-        if (object(child)->name == rest) return child;
+        if (object(child)->name == rest)
+            return child;
     }
     return kNoObject;
 }
@@ -89,7 +95,8 @@ std::vector<ObjectId>& Stage::siblingsOf(const DisplayObject& object) {
 
 void Stage::raiseToTop(ObjectId id) {
     DisplayObject* o = object(id);
-    if (!o) return;
+    if (!o)
+        return;
     std::vector<ObjectId>& siblings = siblingsOf(*o);
     erase(siblings, id);
     siblings.push_back(id);
@@ -98,11 +105,12 @@ void Stage::raiseToTop(ObjectId id) {
 
 bool Stage::isShown(ObjectId id) const {
     for (const DisplayObject* o = object(id); o; o = object(o->parent)) {
-        if (!o->visible) return false;
+        if (!o->visible)
+            return false;
         if (!o->onFrames.empty()) {
             const DisplayObject* clip = object(o->parent);
-            if (!clip || std::find(o->onFrames.begin(), o->onFrames.end(), clip->frame) ==
-                             o->onFrames.end())
+            if (!clip ||
+                std::find(o->onFrames.begin(), o->onFrames.end(), clip->frame) == o->onFrames.end())
                 return false;
         }
     }
@@ -111,21 +119,24 @@ bool Stage::isShown(ObjectId id) const {
 
 ObjectId Stage::hitTestWithin(ObjectId id, QPointF point) const {
     const DisplayObject& o = objects_.at(id);
-    if (!o.visible) return kNoObject;
+    if (!o.visible)
+        return kNoObject;
     if (!o.onFrames.empty()) {
         const DisplayObject& clip = objects_.at(o.parent);
         if (std::find(o.onFrames.begin(), o.onFrames.end(), clip.frame) == o.onFrames.end())
             return kNoObject;
     }
     for (auto child = o.children.rbegin(); child != o.children.rend(); ++child) {
-        if (ObjectId hit = hitTestWithin(*child, point)) return hit;
+        if (ObjectId hit = hitTestWithin(*child, point))
+            return hit;
     }
     return o.takesInput && o.rect.contains(point) ? id : kNoObject;
 }
 
 ObjectId Stage::hitTest(QPointF point) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        if (ObjectId hit = hitTestWithin(*it, point)) return hit;
+        if (ObjectId hit = hitTestWithin(*it, point))
+            return hit;
     }
     return kNoObject;
 }
@@ -138,7 +149,8 @@ bool Stage::overlaps(ObjectId a, ObjectId b) const {
 
 void Stage::collectShown(ObjectId id, std::vector<ObjectId>& out) const {
     const DisplayObject& o = objects_.at(id);
-    if (!o.visible) return;
+    if (!o.visible)
+        return;
     if (!o.onFrames.empty()) {
         const DisplayObject& clip = objects_.at(o.parent);
         if (std::find(o.onFrames.begin(), o.onFrames.end(), clip.frame) == o.onFrames.end())
@@ -152,7 +164,8 @@ void Stage::collectShown(ObjectId id, std::vector<ObjectId>& out) const {
 
 std::vector<ObjectId> Stage::shownTopmostFirst() const {
     std::vector<ObjectId> out;
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) collectShown(*it, out);
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        collectShown(*it, out);
     return out;
 }
 

@@ -13,7 +13,7 @@ namespace cuaderno {
 // Every display object of the course and their stacking order. Top-level objects are
 // stacked in one list; a clip's children lie above the clip, in their own order.
 class Stage {
-public:
+  public:
     static constexpr double kWidth = 480;
     static constexpr double kHeight = 800;
 
@@ -52,7 +52,7 @@ public:
     void touch() { ++revision_; }
     int size() const { return int(objects_.size()); }
 
-private:
+  private:
     ObjectId hitTestWithin(ObjectId id, QPointF point) const;
     void collectShown(ObjectId id, std::vector<ObjectId>& out) const;
     std::vector<ObjectId>& siblingsOf(const DisplayObject& object);

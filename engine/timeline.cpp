@@ -3,7 +3,8 @@
 namespace cuaderno {
 
 bool Timeline::goTo(int page) {
-    if (current_ == 0 || page == current_ || page < kFirstPage || page > kLastPage) return false;
+    if (current_ == 0 || page == current_ || page < kFirstPage || page > kLastPage)
+        return false;
     const int from = current_;
     current_ = page;
     enter_(from, page);
@@ -11,7 +12,8 @@ bool Timeline::goTo(int page) {
 }
 
 void Timeline::open() {
-    if (current_ != 0) return;
+    if (current_ != 0)
+        return;
     current_ = kFirstPage;
     enter_(0, kFirstPage);
 }

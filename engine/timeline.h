@@ -8,7 +8,7 @@ namespace cuaderno {
 // move to another page calls the entry routine at once, and a move made inside that
 // routine completes within the same step.
 class Timeline {
-public:
+  public:
     static constexpr int kFirstPage = 1;
     static constexpr int kLastPage = 90;
 
@@ -24,7 +24,7 @@ public:
     // Shows the first page and runs its entry routine; called once.
     void open();
 
-private:
+  private:
     EnterRoutine enter_;
     int current_ = 0;
 };

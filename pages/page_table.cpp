@@ -11,7 +11,7 @@ namespace cuaderno {
 namespace {
 
 class Pages final : public CoursePages {
-public:
+  public:
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
 };
 

@@ -9,7 +9,7 @@ namespace cuaderno {
 // The behaviour of every page kind, run over the content records of its pages.
 // Owns the kinds' page state; lives as long as the sequencer it serves.
 class CoursePages {
-public:
+  public:
     virtual ~CoursePages() = default;
 };
 

@@ -19,7 +19,8 @@ void openCredits(PageSequencer& course, int frame) {
 void headerClick(PageSequencer& course, const Event& event) {  // cabecalhoClick
     const Stage& stage = course.stage();
     const ObjectId touched = event.target;
-    if (touched == kNoObject) return;
+    if (touched == kNoObject)
+        return;
     if (stage.is(touched, u"home_bt")) {
         course.timeline().goTo(1);
         course.store().write(kResumePage, qint64(2));
@@ -44,7 +45,8 @@ void recordResumePage(PageSequencer& course) {  // loop2
         course.stage().hide(course.id(u"home_bt"));
         course.stage().hide(course.id(u"menu_bt"));
     }
-    if (page > 2) course.store().write(kResumePage, qint64(page));
+    if (page > 2)
+        course.store().write(kResumePage, qint64(page));
 }
 
 }  // namespace cuaderno

@@ -15,16 +15,27 @@ HintEntry hintEntryOf(int page) {
     static constexpr std::array dragDropWithOwnPage = {65, 80, 87};
     static constexpr std::array choice = {13, 50, 64, 72, 79, 86};
     static constexpr std::array hangman = {9, 16, 23, 31, 38, 45, 53, 60, 67, 75, 82, 89};
-    auto in = [page](const auto& pages) { return std::find(pages.begin(), pages.end(), page) != pages.end(); };
-    if (in(listening)) return {4, false};
-    if (in(gridsOfUnit1)) return {12, true};
-    if (in(gridsWithOwnPage) || in(dragDropWithOwnPage)) return {page, true};
-    if (in(letterDigit)) return {0, false};
-    if (in(wordAnswer)) return {8, true};
-    if (in(dragDrop)) return {7, true};
-    if (page == 73) return {73, false};
-    if (in(choice)) return {6, true};
-    if (in(hangman)) return {9, true};
+    auto in = [page](const auto& pages) {
+        return std::find(pages.begin(), pages.end(), page) != pages.end();
+    };
+    if (in(listening))
+        return {4, false};
+    if (in(gridsOfUnit1))
+        return {12, true};
+    if (in(gridsWithOwnPage) || in(dragDropWithOwnPage))
+        return {page, true};
+    if (in(letterDigit))
+        return {0, false};
+    if (in(wordAnswer))
+        return {8, true};
+    if (in(dragDrop))
+        return {7, true};
+    if (page == 73)
+        return {73, false};
+    if (in(choice))
+        return {6, true};
+    if (in(hangman))
+        return {9, true};
     return {0, false};
 }
 
@@ -33,7 +44,8 @@ void openHints(PageSequencer& course, const HintEntry& entry) {
     course.stage().show(overlay);
     course.hintsOpen = true;
     course.stage().object(overlay)->frame = entry.hintPage;
-    if (entry.raise) course.stage().raiseToTop(overlay);
+    if (entry.raise)
+        course.stage().raiseToTop(overlay);
 }
 
 void closeHints(PageSequencer& course) {
@@ -41,7 +53,9 @@ void closeHints(PageSequencer& course) {
     course.hintsOpen = false;
 }
 
-void hideHints(PageSequencer& course) { course.stage().hide(course.id(u"dicas_mc")); }
+void hideHints(PageSequencer& course) {
+    course.stage().hide(course.id(u"dicas_mc"));
+}
 
 bool handleHintsTouch(PageSequencer& course, int page, ObjectId touched) {
     const Stage& stage = course.stage();

@@ -14,7 +14,8 @@ PageSequencer::PageSequencer(const CourseContent& content, ProgressStore& store,
     for (const ObjectLayout& layout : content_.shellObjects) {
         std::vector<ObjectId> made;
         layOut(layout, kNoObject, kNoObject, &made);
-        if (pageAnchor_ == kNoObject) pageAnchor_ = made.front();
+        if (pageAnchor_ == kNoObject)
+            pageAnchor_ = made.front();
     }
     sound_.setEndHandler([this](SoundSystem::Playback playback) { playbackEnded(playback); });
 }
@@ -33,8 +34,10 @@ void PageSequencer::layOut(const ObjectLayout& layout, ObjectId parent, ObjectId
     DisplayObject object = layout.object;
     object.parent = parent;
     const ObjectId id = stage_.add(std::move(object), parent == kNoObject ? below : kNoObject);
-    if (made) made->push_back(id);
-    for (const ObjectLayout& child : layout.children) layOut(child, id, kNoObject, nullptr);
+    if (made)
+        made->push_back(id);
+    for (const ObjectLayout& child : layout.children)
+        layOut(child, id, kNoObject, nullptr);
 }
 
 void PageSequencer::enter(int from, int to) {
@@ -43,7 +46,8 @@ void PageSequencer::enter(int from, int to) {
         for (ObjectId id : pageObjects_) {
             handlers_.forgetObject(id);
             if (const DisplayObject* o = stage_.object(id)) {
-                for (ObjectId child : o->children) handlers_.forgetObject(child);
+                for (ObjectId child : o->children)
+                    handlers_.forgetObject(child);
             }
             stage_.remove(id);
         }
@@ -52,7 +56,8 @@ void PageSequencer::enter(int from, int to) {
     for (const ObjectLayout& layout : content_.page(to).objects) {
         layOut(layout, kNoObject, pageAnchor_, &pageObjects_);
     }
-    if (setUps_.at(to)) setUps_[to]();
+    if (setUps_.at(to))
+        setUps_[to]();
 }
 
 ObjectId PageSequencer::id(QStringView name) const {
@@ -63,7 +68,9 @@ ObjectId PageSequencer::id(QStringView name) const {
     return found;
 }
 
-DisplayObject& PageSequencer::object(QStringView name) { return *stage_.object(id(name)); }
+DisplayObject& PageSequencer::object(QStringView name) {
+    return *stage_.object(id(name));
+}
 
 void PageSequencer::showCounterOf(int page) {
     const int unit = unitOf(page);
@@ -73,7 +80,8 @@ void PageSequencer::showCounterOf(int page) {
 }
 
 void PageSequencer::award(int page, const QString& flag, qint64 amount) {
-    if (store_.contains(flag)) return;
+    if (store_.contains(flag))
+        return;
     score(page, amount);
     store_.write(flag, true);
 }
@@ -84,45 +92,61 @@ void PageSequencer::hideMenuControls() {
     stage_.hide(menu.button);
 }
 
-void PageSequencer::finishEvent() { store_.commit(); }
+void PageSequencer::finishEvent() {
+    store_.commit();
+}
 
 void PageSequencer::advanceClips() {
     // A playing clip shows its next frame at every tick and stops on its last one.
     for (ObjectId id : pageObjects_) {
         DisplayObject* clip = stage_.object(id);
-        if (!clip || !clip->playing) continue;
-        if (clip->frame < clip->frameCount) ++clip->frame;
-        if (clip->frame >= clip->frameCount) clip->playing = false;
+        if (!clip || !clip->playing)
+            continue;
+        if (clip->frame < clip->frameCount)
+            ++clip->frame;
+        if (clip->frame >= clip->frameCount)
+            clip->playing = false;
     }
 }
 
 void PageSequencer::playClip(ObjectId id) {
     DisplayObject* clip = stage_.object(id);
-    if (!clip || clip->playing) return;  // a clip already running goes on where it is
+    if (!clip || clip->playing)
+        return;  // a clip already running goes on where it is
     clip->frame = 1;
     clip->playing = clip->frameCount > 1;
 }
 
 void PageSequencer::pointer(EventKind kind, QPointF position) {
-    if (ended_) return;
+    if (ended_)
+        return;
     pointer_ = position;
-    handlers_.dispatch(Event{.kind = kind, .target = stage_.hitTest(position), .position = position});
+    handlers_.dispatch(
+        Event{.kind = kind, .target = stage_.hitTest(position), .position = position});
     finishEvent();
 }
 
-void PageSequencer::pointerDown(QPointF position) { pointer(EventKind::PointerDown, position); }
-void PageSequencer::pointerMove(QPointF position) { pointer_ = position; }
-void PageSequencer::pointerUp(QPointF position) { pointer(EventKind::PointerUp, position); }
+void PageSequencer::pointerDown(QPointF position) {
+    pointer(EventKind::PointerDown, position);
+}
+void PageSequencer::pointerMove(QPointF position) {
+    pointer_ = position;
+}
+void PageSequencer::pointerUp(QPointF position) {
+    pointer(EventKind::PointerUp, position);
+}
 
 void PageSequencer::swipe(int direction) {
-    if (ended_) return;
+    if (ended_)
+        return;
     const Event event{.kind = EventKind::Swipe, .position = pointer_, .direction = direction};
     handlers_.dispatch(event);
     finishEvent();
 }
 
 void PageSequencer::tick() {
-    if (ended_) return;
+    if (ended_)
+        return;
     advanceClips();
     const Event event{.kind = EventKind::Tick, .position = pointer_};
     handlers_.dispatch(event);
@@ -131,7 +155,8 @@ void PageSequencer::tick() {
 
 void PageSequencer::typed(ObjectId field, const QString& text) {
     DisplayObject* o = stage_.object(field);
-    if (ended_ || !o || !o->editable) return;
+    if (ended_ || !o || !o->editable)
+        return;
     // Precomposed, so that "Í" typed on any keyboard is the one character the checks compare.
     const QString composed = text.normalized(QString::NormalizationForm_C);
     o->text = o->maxLength > 0 ? composed.left(o->maxLength) : composed;
@@ -139,24 +164,29 @@ void PageSequencer::typed(ObjectId field, const QString& text) {
 
 void PageSequencer::chose(ObjectId control, int index) {
     DisplayObject* o = stage_.object(control);
-    if (ended_ || !o) return;
+    if (ended_ || !o)
+        return;
     if (o->kind == ObjectKind::Chooser) {
-        if (index < 0 || index >= o->items.size()) return;
+        if (index < 0 || index >= o->items.size())
+            return;
         o->currentItem = index;
     } else if (o->kind == ObjectKind::RadioButton) {
         for (ObjectId other : stage_.stackingOrder()) {
             DisplayObject* peer = stage_.object(other);
-            if (peer->kind == ObjectKind::RadioButton && peer->group == o->group) peer->checked = false;
+            if (peer->kind == ObjectKind::RadioButton && peer->group == o->group)
+                peer->checked = false;
         }
         o->checked = true;
         index = o->value;
     }
-    handlers_.dispatch(Event{.kind = EventKind::Change, .target = control, .position = pointer_, .value = index});
+    handlers_.dispatch(
+        Event{.kind = EventKind::Change, .target = control, .position = pointer_, .value = index});
     finishEvent();
 }
 
 void PageSequencer::playbackEnded(SoundSystem::Playback playback) {
-    if (ended_) return;
+    if (ended_)
+        return;
     channel_.playbackEnded(playback);
     finishEvent();
 }
@@ -167,12 +197,15 @@ void PageSequencer::addExitReceiver(std::function<void(ExitNotice&)> receiver) {
 
 void PageSequencer::requestExit() {
     ExitNotice notice;
-    for (auto& receiver : exitReceivers_) receiver(notice);
-    if (notice.cancelled) return;
+    for (auto& receiver : exitReceivers_)
+        receiver(notice);
+    if (notice.cancelled)
+        return;
     channel_.stopAll();
     store_.commit();
     ended_ = true;
-    if (end_) end_();
+    if (end_)
+        end_();
 }
 
 }  // namespace cuaderno

@@ -22,7 +22,7 @@ struct ExitNotice {
 // the counters and the sound channel. Every input reaches it as one event, handled to
 // its end; the store commits what changed after each one.
 class PageSequencer {
-public:
+  public:
     using SetUpRoutine = std::function<void()>;
 
     PageSequencer(const CourseContent& content, ProgressStore& store, SoundSystem& sound);
@@ -97,7 +97,7 @@ public:
     ObjectId id(QStringView name) const;
     DisplayObject& object(QStringView name);
 
-private:
+  private:
     void enter(int from, int to);
     void layOut(const ObjectLayout& layout, ObjectId parent, ObjectId below,
                 std::vector<ObjectId>* made);

@@ -11,7 +11,7 @@ namespace cuaderno {
 // The four units' points. A counter holds what the store gave it at start-up (the
 // number 0 or the stored text) until its first update of the run makes it a number.
 class PointCounters {
-public:
+  public:
     static constexpr int kUnits = 4;
 
     PointCounters(Stage& stage, ProgressStore& store) : stage_(stage), store_(store) {}
@@ -28,7 +28,7 @@ public:
     // The text that the store holds for the unit, when it holds a usable one.
     static std::optional<QString> storedText(const ProgressStore& store, int unit);
 
-private:
+  private:
     Stage& stage_;
     ProgressStore& store_;
     std::array<std::variant<qint64, QString>, kUnits> values_{};

@@ -23,7 +23,8 @@ std::vector<SoundButton> makeTable() {
         for (int k = 1; k <= 4; ++k) {
             // Page 55's recordings 2 to 4 are heard in another order.
             int recording = k;
-            if (page == 55 && k > 1) recording = k == 2 ? 4 : k - 1;
+            if (page == 55 && k > 1)
+                recording = k == 2 ? 4 : k - 1;
             // The fourth button of units 2 to 4 keeps its flag under the page number twice.
             const int flagIndex = (k == 4 && page > 24) ? page : k;
             table.push_back({page, k, QStringLiteral("audio%1_%2").arg(page).arg(recording),
@@ -50,21 +51,25 @@ const std::vector<SoundButton>& soundButtons() {
 std::vector<SoundButton> soundButtonsOf(int page) {
     std::vector<SoundButton> out;
     for (const SoundButton& button : soundButtons()) {
-        if (button.page == page) out.push_back(button);
+        if (button.page == page)
+            out.push_back(button);
     }
     return out;
 }
 
 void loadRecordings(PageSequencer& course, int page) {
-    for (const SoundButton& button : soundButtonsOf(page)) course.sound().load(button.media);
+    for (const SoundButton& button : soundButtonsOf(page))
+        course.sound().load(button.media);
 }
 
 void pressSoundButton(PageSequencer& course, const SoundButton& button) {
     const bool started = course.channel().play(button.media);
     // A playback that never started can never end, so its first press is not spent.
-    if (!started || course.store().contains(button.flagKey)) return;
+    if (!started || course.store().contains(button.flagKey))
+        return;
     const int page = button.page;
-    course.channel().notifyAtEnd([&course, page] { course.score(page, 10); });  // onPlaybackCompleteN
+    course.channel().notifyAtEnd(
+        [&course, page] { course.score(page, 10); });  // onPlaybackCompleteN
     course.store().write(button.flagKey, true);
 }
 

@@ -10,9 +10,9 @@ namespace cuaderno {
 // its first press.
 struct SoundButton {
     int page = 0;
-    int button = 0;    // k of botaoN_k
-    QString media;     // the recording, e.g. "audio55_4"
-    QString flagKey;   // e.g. "som55_2_valor", "som26_26_valor"
+    int button = 0;   // k of botaoN_k
+    QString media;    // the recording, e.g. "audio55_4"
+    QString flagKey;  // e.g. "som55_2_valor", "som26_26_valor"
     QString name() const { return QStringLiteral("botao%1_%2").arg(page).arg(button); }
 };
 

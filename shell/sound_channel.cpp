@@ -10,7 +10,8 @@ void SoundChannel::reset() {
 }
 
 void SoundChannel::stop() {
-    if (current_ != 0) sound_.stop(current_);
+    if (current_ != 0)
+        sound_.stop(current_);
     awaited_ = 0;
     complete_ = nullptr;
 }
@@ -33,17 +34,20 @@ bool SoundChannel::play(const QString& media) {
 }
 
 void SoundChannel::notifyAtEnd(std::function<void()> complete) {
-    if (current_ == 0) return;
+    if (current_ == 0)
+        return;
     awaited_ = current_;
     complete_ = std::move(complete);
 }
 
 void SoundChannel::playbackEnded(SoundSystem::Playback playback) {
-    if (playback == 0 || playback != awaited_ || playback != current_) return;
+    if (playback == 0 || playback != awaited_ || playback != current_)
+        return;
     auto complete = std::move(complete_);
     awaited_ = 0;
     complete_ = nullptr;
-    if (complete) complete();
+    if (complete)
+        complete();
 }
 
 }  // namespace cuaderno

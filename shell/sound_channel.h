@@ -9,7 +9,7 @@ namespace cuaderno {
 // The one channel on which every recording and the page-turn sound play. It refers to
 // the playback started last; only that playback, unstopped, can deliver its completion.
 class SoundChannel {
-public:
+  public:
     static constexpr const char* kPageTurnMedia = "PASSAR";
 
     explicit SoundChannel(SoundSystem& sound) : sound_(sound) {}
@@ -29,7 +29,7 @@ public:
     void playbackEnded(SoundSystem::Playback playback);
     SoundSystem::Playback current() const { return current_; }
 
-private:
+  private:
     SoundSystem& sound_;
     SoundSystem::Playback current_ = 0;
     SoundSystem::Playback awaited_ = 0;

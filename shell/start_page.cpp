@@ -9,13 +9,15 @@ const QString kFirstAccess = QStringLiteral("primeiroacesso");
 
 std::optional<QString> storedName(const ProgressStore& store) {
     const std::optional<StoreValue> value = store.read(kName);
-    if (value && std::holds_alternative<QString>(*value)) return std::get<QString>(*value);
+    if (value && std::holds_alternative<QString>(*value))
+        return std::get<QString>(*value);
     return std::nullopt;
 }
 
 void saveName(PageSequencer& course) {  // salvarNome
     DisplayObject& field = course.object(u"nome_tx");
-    if (field.text.isEmpty()) return;
+    if (field.text.isEmpty())
+        return;
     course.store().write(kFirstAccess, true);
     course.store().write(kName, field.text);
     course.object(u"boasVindas").text = QString::fromLatin1(kWelcome) + field.text;
@@ -58,6 +60,8 @@ void setUpStartPage(PageSequencer& course) {
                     [&course](const Event&) { recordResumePage(course); });
 }
 
-void setUpPlainPage(PageSequencer& course, int page) { course.showCounterOf(page); }
+void setUpPlainPage(PageSequencer& course, int page) {
+    course.showCounterOf(page);
+}
 
 }  // namespace cuaderno

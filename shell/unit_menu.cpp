@@ -22,7 +22,8 @@ constexpr std::array<UnitEntry, 4> kUnits = {{
 }};
 
 void chooseUnit(PageSequencer& course, int index) {  // periodo
-    if (index < 0 || index >= int(kUnits.size())) return;
+    if (index < 0 || index >= int(kUnits.size()))
+        return;
     course.periodoSelecionado = QString::fromUtf8(kUnits[index].code);
     course.store().write(QStringLiteral("periodoSelecionado"), course.periodoSelecionado);
     course.periodoSelecionadoLabel = QString::fromUtf8(kUnits[index].label);
@@ -52,15 +53,18 @@ void keepMenuInStep(PageSequencer& course) {  // loop
         }
     }
     const int page = course.page();
-    if (page != 2 && page != 24 && page != 46 && page != 68 && page != 90) course.hideMenuControls();
+    if (page != 2 && page != 24 && page != 46 && page != 68 && page != 90)
+        course.hideMenuControls();
 }
 
 // A stored resume page that is not a page the menu can go to reads as absent.
 std::optional<int> resumePage(const ProgressStore& store) {
     const std::optional<StoreValue> value = store.read(QStringLiteral("frame"));
-    if (!value || !std::holds_alternative<qint64>(*value)) return std::nullopt;
+    if (!value || !std::holds_alternative<qint64>(*value))
+        return std::nullopt;
     const qint64 page = std::get<qint64>(*value);
-    if (page < 2 || page > 90) return std::nullopt;
+    if (page < 2 || page > 90)
+        return std::nullopt;
     return int(page);
 }
 
@@ -103,7 +107,8 @@ void setUpUnitMenu(PageSequencer& course) {
 
     DisplayObject& unitChooser = *stage.object(course.menu.chooser);
     course.periodoSelecionado = QStringLiteral("1");
-    for (const UnitEntry& unit : kUnits) unitChooser.items << QString::fromUtf8(unit.label);
+    for (const UnitEntry& unit : kUnits)
+        unitChooser.items << QString::fromUtf8(unit.label);
     unitChooser.currentItem = 0;
     course.handlers().attachTo(course.menu.chooser, EventKind::Change, QStringLiteral("periodo"),
                                [&course](const Event& e) { chooseUnit(course, e.value); });
@@ -122,9 +127,11 @@ void setUpUnitMenu(PageSequencer& course) {
                                [&course](const Event&) { enterUnit(course); });
 
     const std::optional<int> resume = resumePage(course.store());
-    if (!resume) return;  // going to page 2 from page 2 changes nothing
+    if (!resume)
+        return;  // going to page 2 from page 2 changes nothing
     course.timeline().goTo(*resume);
-    if (*resume != 2) course.hideMenuControls();
+    if (*resume != 2)
+        course.hideMenuControls();
 }
 
 void setUpCoverPage(PageSequencer& course, int page) {
@@ -135,7 +142,8 @@ void setUpCoverPage(PageSequencer& course, int page) {
 void setUpResultPage(PageSequencer& course, int page) {
     const std::optional<StoreValue> name = course.store().read(QStringLiteral("nome"));
     DisplayObject& nameField = course.object(QStringLiteral("texto%1_1").arg(page));
-    if (name && std::holds_alternative<QString>(*name)) nameField.text = std::get<QString>(*name);
+    if (name && std::holds_alternative<QString>(*name))
+        nameField.text = std::get<QString>(*name);
     const int unit = PageSequencer::unitOf(page);
     if (const std::optional<QString> points = PointCounters::storedText(course.store(), unit)) {
         course.object(QStringLiteral("texto%1_2").arg(page)).text = *points;

@@ -37,11 +37,13 @@ void TypedAnswerPage::setUp() {
     const int n = record_.page;
     course_.showCounterOf(n);
     loadRecordings(course_, n);
-    if (record_.hintsButtonHidden) course_.stage().hide(course_.id(hintsButton_));
+    if (record_.hintsButtonHidden)
+        course_.stage().hide(course_.id(hintsButton_));
     // Entering a page shows what the last verifies saw; it scores and stores nothing.
     for (const Box& box : boxes_) {
         const std::optional<QString> entry = savedEntry(box);
-        if (!entry) continue;
+        if (!entry)
+            continue;
         DisplayObject& shown = field(box);
         shown.text = *entry;
         shown.textColor = passes(box.accepted, *entry) ? kRight : kWrong;
@@ -53,16 +55,20 @@ void TypedAnswerPage::setUp() {
 
 void TypedAnswerPage::handlePointerDown(const Event& event) {
     const int n = record_.page;
-    if (course_.page() != n) return;
-    if (record_.upperCaseAtEveryPointerDown) upperCaseBoxes();
+    if (course_.page() != n)
+        return;
+    if (record_.upperCaseAtEveryPointerDown)
+        upperCaseBoxes();
     const ObjectId touched = event.target;
-    if (handleSoundButtonTouch(course_, n, touched)) return;
+    if (handleSoundButtonTouch(course_, n, touched))
+        return;
     const Stage& stage = course_.stage();
     if (stage.is(touched, verifyButton_)) {
         verify();
         return;
     }
-    if (handleHintsTouch(course_, n, touched)) return;
+    if (handleHintsTouch(course_, n, touched))
+        return;
     for (const Box& box : boxes_) {
         if (stage.is(touched, box.name)) {
             // The learner is editing: the box no longer shows a verdict.
@@ -76,7 +82,8 @@ void TypedAnswerPage::handlePointerDown(const Event& event) {
 void TypedAnswerPage::verify() {
     const int n = record_.page;
     course_.playClip(course_.id(u"aviso"));
-    if (record_.upperCaseAtVerify) upperCaseBoxes();
+    if (record_.upperCaseAtVerify)
+        upperCaseBoxes();
     ProgressStore& store = course_.store();
     for (const Box& box : boxes_) {
         DisplayObject& shown = field(box);
@@ -109,9 +116,11 @@ void TypedAnswerPage::upperCaseBoxes() {
 // left in the store as it is.
 std::optional<QString> TypedAnswerPage::savedEntry(const Box& box) const {
     const std::optional<StoreValue> value = course_.store().read(box.entryKey);
-    if (!value || !std::holds_alternative<QString>(*value)) return std::nullopt;
+    if (!value || !std::holds_alternative<QString>(*value))
+        return std::nullopt;
     const QString& text = std::get<QString>(*value);
-    if (text.isEmpty()) return std::nullopt;
+    if (text.isEmpty())
+        return std::nullopt;
     return text;
 }
 

@@ -10,7 +10,7 @@ namespace cuaderno {
 // A page of answer boxes that the verify button judges all at once. Every typed-answer
 // page runs this one behaviour over its own record.
 class TypedAnswerPage {
-public:
+  public:
     TypedAnswerPage(PageSequencer& course, TypedAnswerRecord record);
     TypedAnswerPage(const TypedAnswerPage&) = delete;
     TypedAnswerPage& operator=(const TypedAnswerPage&) = delete;
@@ -18,7 +18,7 @@ public:
     // Run at every entry to the page.
     void setUp();
 
-private:
+  private:
     struct Box {
         QString name;       // textoN_k
         QString entryKey;   // textoN_k_: the text as the last verify with text judged it

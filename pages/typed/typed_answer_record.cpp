@@ -5,9 +5,12 @@ namespace cuaderno {
 namespace {
 
 const QStringList kFields = {
-    QStringLiteral("answers"),           QStringLiteral("upperCaseAtVerify"),
-    QStringLiteral("upperCaseAtEveryPointerDown"), QStringLiteral("award"),
-    QStringLiteral("penalty"),           QStringLiteral("hintsButtonHidden"),
+    QStringLiteral("answers"),
+    QStringLiteral("upperCaseAtVerify"),
+    QStringLiteral("upperCaseAtEveryPointerDown"),
+    QStringLiteral("award"),
+    QStringLiteral("penalty"),
+    QStringLiteral("hintsButtonHidden"),
 };
 
 // A misspelt setting would quietly read as false, so every field must be a known one.
@@ -22,13 +25,16 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
     const QString field = QStringLiteral("answers");
     const QString expected = QStringLiteral("a list of boxes, each a list of non-empty answers");
     const QJsonArray boxes = record.array(field);
-    if (boxes.isEmpty()) record.fail(field, expected);
+    if (boxes.isEmpty())
+        record.fail(field, expected);
     std::vector<QStringList> accepted;
     for (const QJsonValue& box : boxes) {
-        if (!box.isArray() || box.toArray().isEmpty()) record.fail(field, expected);
+        if (!box.isArray() || box.toArray().isEmpty())
+            record.fail(field, expected);
         QStringList answers;
         for (const QJsonValue& answer : box.toArray()) {
-            if (!answer.isString() || answer.toString().isEmpty()) record.fail(field, expected);
+            if (!answer.isString() || answer.toString().isEmpty())
+                record.fail(field, expected);
             answers << answer.toString();
         }
         accepted.push_back(answers);
@@ -38,13 +44,15 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
 
 int readAmount(const RecordReader& record, const QString& field) {
     const int amount = record.integer(field);
-    if (amount < 0) record.fail(field, QStringLiteral("a whole number of 0 or more"));
+    if (amount < 0)
+        record.fail(field, QStringLiteral("a whole number of 0 or more"));
     return amount;
 }
 
 const DisplayObject* topLevel(const PageContent& content, const QString& name) {
     for (const ObjectLayout& layout : content.objects) {
-        if (layout.object.name == name) return &layout.object;
+        if (layout.object.name == name)
+            return &layout.object;
     }
     return nullptr;
 }
@@ -54,7 +62,8 @@ const DisplayObject* topLevel(const PageContent& content, const QString& name) {
 void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
     const int n = record.page;
     auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits) throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
+        if (!fits)
+            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
     };
     for (int k = 1; k <= record.boxCount() + 1; ++k) {
         const QString name = QStringLiteral("texto%1_%2").arg(n).arg(k);

@@ -32,19 +32,21 @@ TEST(CourseContent, UnitSummariesHaveTheMenuForm) {
         EXPECT_TRUE(lines[1].isEmpty() && lines[3].isEmpty() && lines[5].isEmpty());
         EXPECT_TRUE(lines[4].endsWith(':'));
         for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(lines[6 + s], unit.stages[s].label + QStringLiteral(": ") + unit.stages[s].topic);
+            EXPECT_EQ(lines[6 + s],
+                      unit.stages[s].label + QStringLiteral(": ") + unit.stages[s].topic);
         }
     }
 }
 
 // A copy of the course with one file replaced, to see how loading fails.
 class BrokenCopy {
-public:
+  public:
     BrokenCopy(const QString& file, const QByteArray& text) {
         copy(QStringLiteral(":/content"), dir_.path());
         QFile out(dir_.filePath(file));
         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(text);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(text);
     }
     std::string failure() const {
         try {
@@ -55,12 +57,15 @@ public:
         return "loaded";
     }
 
-private:
+  private:
     static void copy(const QString& from, const QString& to) {
         QDir().mkpath(to);
-        for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (info.isDir()) copy(info.filePath(), to + '/' + info.fileName());
-            else QFile::copy(info.filePath(), to + '/' + info.fileName());
+        for (const QFileInfo& info :
+             QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (info.isDir())
+                copy(info.filePath(), to + '/' + info.fileName());
+            else
+                QFile::copy(info.filePath(), to + '/' + info.fileName());
         }
     }
     QTemporaryDir dir_;
@@ -73,13 +78,19 @@ TEST(BrokenContent, MessagesNameTheFileTheFieldAndWhatWasExpected) {
         const char* message;
     };
     const Case cases[] = {
-        {"pages/page-004.json", "{\"page\": 4, \"kind\": \"listening\", \"objects\": [{\"name\": \"x\", \"kind\": \"text\"}]}",
+        {"pages/page-004.json",
+         "{\"page\": 4, \"kind\": \"listening\", \"objects\": [{\"name\": \"x\", \"kind\": "
+         "\"text\"}]}",
          "pages/page-004.json: objects[0].rect: expected a value (the field is missing)"},
-        {"pages/page-005.json", "{\"page\": 5, \"kind\": \"hangman\"}", "pages/page-005.json: kind: expected letterGrid"},
+        {"pages/page-005.json", "{\"page\": 5, \"kind\": \"hangman\"}",
+         "pages/page-005.json: kind: expected letterGrid"},
         {"pages/page-006.json", "{\"page\": 6, ", "pages/page-006.json: offset"},
-        {"shell.json", "{\"objects\": [{\"name\": \"a\", \"kind\": \"text\", \"rect\": [0, 0, 1]}]}",
+        {"shell.json",
+         "{\"objects\": [{\"name\": \"a\", \"kind\": \"text\", \"rect\": [0, 0, 1]}]}",
          "shell.json: objects[0].rect: expected [x, y, width, height]"},
-        {"pages/page-007.json", "{\"page\": 7, \"kind\": \"dragDrop\", \"objects\": [{\"name\": \"a\", \"kind\": \"text\", \"rect\": [0,0,1,1], \"color\": \"red\"}]}",
+        {"pages/page-007.json",
+         "{\"page\": 7, \"kind\": \"dragDrop\", \"objects\": [{\"name\": \"a\", \"kind\": "
+         "\"text\", \"rect\": [0,0,1,1], \"color\": \"red\"}]}",
          "pages/page-007.json: objects[0].color: expected a colour written #RRGGBB"},
     };
     for (const Case& c : cases) {

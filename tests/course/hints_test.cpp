@@ -24,7 +24,8 @@ bool isExercisePage(int page) {
 TEST(HintsOverlay, EveryExercisePageHasItsHintPageInTheOverlay) {
     const ObjectLayout* overlay = nullptr;
     for (const ObjectLayout& o : content().shellObjects) {
-        if (o.object.name == QLatin1String("dicas_mc")) overlay = &o;
+        if (o.object.name == QLatin1String("dicas_mc"))
+            overlay = &o;
     }
     ASSERT_NE(overlay, nullptr);
     std::set<int> framesWithText;
@@ -50,15 +51,16 @@ TEST(HintsOverlay, EveryExercisePageHasItsHintPageInTheOverlay) {
     }
     EXPECT_EQ(exercisePages, 72);
     EXPECT_EQ(withoutHints, 6);
-    EXPECT_EQ(used, (std::set<int>{4, 6, 7, 8, 9, 12, 27, 34, 41, 49, 56, 63, 65, 71, 73, 78, 80, 85, 87}));
+    EXPECT_EQ(used, (std::set<int>{4, 6, 7, 8, 9, 12, 27, 34, 41, 49, 56, 63, 65, 71, 73, 78, 80,
+                                   85, 87}));
     EXPECT_EQ(framesWithText, used) << "no hint page that no exercise opens";
 }
 
 TEST(HintsOverlay, RaisedOnlyWhereTheCourseSaysSo) {
     const std::pair<int, HintEntry> cases[] = {
-        {4, {4, false}},  {55, {4, false}}, {5, {12, true}},  {27, {27, true}}, {6, {0, false}},
-        {8, {8, true}},   {14, {7, true}},  {65, {65, true}}, {73, {73, false}}, {13, {6, true}},
-        {86, {6, true}},  {89, {9, true}},
+        {4, {4, false}},   {55, {4, false}}, {5, {12, true}}, {27, {27, true}},
+        {6, {0, false}},   {8, {8, true}},   {14, {7, true}}, {65, {65, true}},
+        {73, {73, false}}, {13, {6, true}},  {86, {6, true}}, {89, {9, true}},
     };
     for (const auto& [page, want] : cases) {
         const HintEntry entry = hintEntryOf(page);
@@ -97,7 +99,8 @@ TEST(HintsOverlay, OpeningRaisesOrKeepsItsPlaceAndClosingKeepsBoth) {
 TEST(Overlays, LeaveTheHeaderBarUncovered) {
     double headerBottom = 0;
     for (const ObjectLayout& o : content().shellObjects) {
-        if (o.object.kind != ObjectKind::Clip) headerBottom = std::max(headerBottom, o.object.rect.bottom());
+        if (o.object.kind != ObjectKind::Clip)
+            headerBottom = std::max(headerBottom, o.object.rect.bottom());
     }
     for (const ObjectLayout& o : content().shellObjects) {
         if (o.object.kind == ObjectKind::Clip) {

@@ -9,12 +9,14 @@ namespace cuaderno {
 namespace {
 
 class Course : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         course = std::make_unique<PageSequencer>(content, store, sound);
         pages = registerCoursePages(*course);
     }
-    QPointF centre(const char* name) { return course->object(QString::fromLatin1(name)).rect.center(); }
+    QPointF centre(const char* name) {
+        return course->object(QString::fromLatin1(name)).rect.center();
+    }
     void tap(const char* name) {
         course->pointerDown(centre(name));
         course->pointerUp(centre(name));
@@ -65,11 +67,15 @@ namespace {
 // Values that a damaged or foreign store could hold where they drive the course.
 TEST_F(Course, UnusableStoredValuesReadAsAbsentAndAreNotRewritten) {
     const std::pair<const char*, StoreValue> stored[] = {
-        {"frame", QStringLiteral("37")},   {"pontoValor", QStringLiteral("abc")},
-        {"pontoValor2", qint64(5)},        {"pontoValor3", QStringLiteral(" 7")},
-        {"pontoValor4", QStringLiteral("-12")}, {"nome", QStringLiteral("Ana")},
+        {"frame", QStringLiteral("37")},
+        {"pontoValor", QStringLiteral("abc")},
+        {"pontoValor2", qint64(5)},
+        {"pontoValor3", QStringLiteral(" 7")},
+        {"pontoValor4", QStringLiteral("-12")},
+        {"nome", QStringLiteral("Ana")},
     };
-    for (const auto& [key, value] : stored) store.write(key, value);
+    for (const auto& [key, value] : stored)
+        store.write(key, value);
     store.commit();
     course->launch();
     for (int unit = 1; unit <= 3; ++unit) {
@@ -80,7 +86,8 @@ TEST_F(Course, UnusableStoredValuesReadAsAbsentAndAreNotRewritten) {
     course->swipe(-1);
     EXPECT_EQ(course->page(), 2) << "a resume page that is not a whole number leaves the menu";
     course->tick();
-    for (const auto& [key, value] : stored) EXPECT_EQ(store.read(key), value) << key;
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(store.read(key), value) << key;
 
     for (const qint64 page : {qint64(1), qint64(0), qint64(91), qint64(-3)}) {
         store.write("frame", page);

@@ -21,7 +21,8 @@ TEST(TypedAnswerPage, UnusableSavedEntriesReadAsAbsentAndStayAsStored) {
         {"texto8_3_", QString()},
         {"texto8_4_", 2.5},
     };
-    for (const auto& [key, value] : saved) store.write(key, value);
+    for (const auto& [key, value] : saved)
+        store.write(key, value);
     PageSequencer course(content, store, sound);
     const std::unique_ptr<CoursePages> pages = registerCoursePages(course);
     course.launch();
@@ -32,7 +33,8 @@ TEST(TypedAnswerPage, UnusableSavedEntriesReadAsAbsentAndStayAsStored) {
         EXPECT_EQ(box.text, QString()) << k;
         EXPECT_EQ(box.textColor, 0x000000u) << k;
     }
-    for (const auto& [key, value] : saved) EXPECT_EQ(store.read(key), value) << key;
+    for (const auto& [key, value] : saved)
+        EXPECT_EQ(store.read(key), value) << key;
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ struct AnswerForm {
     std::vector<int> words;
     int accented = 0;
 };
-AnswerForm word(int length, int accented = 0) { return {{length}, accented}; }
-AnswerForm words(int first, int second) { return {{first, second}, 0}; }
+AnswerForm word(int length, int accented = 0) {
+    return {{length}, accented};
+}
+AnswerForm words(int first, int second) {
+    return {{first, second}, 0};
+}
 
 const std::map<int, std::vector<AnswerForm>> kWordPages = {
     {8, {word(8), word(8), word(11), word(9)}},
@@ -46,11 +50,14 @@ bool isTyped(const PageContent& content) {
            content.kind == QLatin1String("letterDigit");
 }
 
-TypedAnswerRecord recordOf(int page) { return TypedAnswerRecord::read(course().page(page)); }
+TypedAnswerRecord recordOf(int page) {
+    return TypedAnswerRecord::read(course().page(page));
+}
 
 const DisplayObject* objectOf(int page, const QString& name) {
     for (const ObjectLayout& layout : course().page(page).objects) {
-        if (layout.object.name == name) return &layout.object;
+        if (layout.object.name == name)
+            return &layout.object;
     }
     return nullptr;
 }
@@ -59,11 +66,13 @@ const DisplayObject* objectOf(int page, const QString& name) {
 // in a row give a word of length 0 and can never match the table.
 void expectForm(const QString& answer, const AnswerForm& form, const std::string& where) {
     std::vector<int> lengths;
-    for (const QString& part : answer.split(' ')) lengths.push_back(int(part.size()));
+    for (const QString& part : answer.split(' '))
+        lengths.push_back(int(part.size()));
     EXPECT_EQ(lengths, form.words) << where;
     int accented = 0;
     for (QChar c : answer) {
-        if (c == ' ' || (c >= 'A' && c <= 'Z')) continue;
+        if (c == ' ' || (c >= 'A' && c <= 'Z'))
+            continue;
         // An accented capital is one precomposed character, never a letter and a mark.
         const bool precomposedCapital = c.isUpper() && c.decompositionTag() == QChar::Canonical;
         EXPECT_TRUE(precomposedCapital) << where << ": " << QString(c).toStdString();
@@ -74,12 +83,15 @@ void expectForm(const QString& answer, const AnswerForm& form, const std::string
 
 TEST(TypedContent, TheTypedKindsServeExactlyTheseEighteenPages) {
     std::set<int> expected;
-    for (const auto& [page, forms] : kWordPages) expected.insert(page);
-    for (const auto& [page, boxes] : kOrderingPages) expected.insert(page);
+    for (const auto& [page, forms] : kWordPages)
+        expected.insert(page);
+    for (const auto& [page, boxes] : kOrderingPages)
+        expected.insert(page);
     expected.insert(kTrueFalsePages.begin(), kTrueFalsePages.end());
     std::set<int> found;
     for (int page = 1; page <= 90; ++page) {
-        if (isTyped(course().page(page))) found.insert(page);
+        if (isTyped(course().page(page)))
+            found.insert(page);
     }
     EXPECT_EQ(found, expected);
 }
@@ -134,14 +146,16 @@ TEST(TypedContent, OrderingBoxesTakeEachDigitOnce) {
         }
         digits.sort();
         QStringList expected;
-        for (int d = 1; d <= boxes; ++d) expected << QString::number(d);
+        for (int d = 1; d <= boxes; ++d)
+            expected << QString::number(d);
         EXPECT_EQ(digits, expected) << page;
     }
 }
 
 TEST(TypedContent, AnswerBoxesAreBigEnoughToTouchAndHoldTheirAnswers) {
     for (int page = 1; page <= 90; ++page) {
-        if (!isTyped(course().page(page))) continue;
+        if (!isTyped(course().page(page)))
+            continue;
         const TypedAnswerRecord record = recordOf(page);
         for (int k = 1; k <= record.boxCount(); ++k) {
             const QString name = QStringLiteral("texto%1_%2").arg(page).arg(k);

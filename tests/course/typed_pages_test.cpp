@@ -17,7 +17,7 @@ const CourseContent& content() {
 }
 
 class TypedPages : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     void start() {
         course = std::make_unique<PageSequencer>(content(), store, sound);
         pages = registerCoursePages(*course);
@@ -44,7 +44,8 @@ TEST_P(TypedPages, RightAnswersTypedSmallScoreOnceWrongOnesCostEveryTime) {
     const TypedAnswerRecord record = TypedAnswerRecord::read(content().page(page));
     start();
     const QString verify = QStringLiteral("verificar%1").arg(page);
-    EXPECT_EQ(course->stage().isShown(course->id(QStringLiteral("dicas%1_bt").arg(page))), !record.hintsButtonHidden);
+    EXPECT_EQ(course->stage().isShown(course->id(QStringLiteral("dicas%1_bt").arg(page))),
+              !record.hintsButtonHidden);
 
     for (int k = 1; k <= record.boxCount(); ++k) {
         tap(box(k));
@@ -59,7 +60,8 @@ TEST_P(TypedPages, RightAnswersTypedSmallScoreOnceWrongOnesCostEveryTime) {
         // Word pages and page 6 show capitals; the other letter pages keep what was typed.
         const QStringList& accepted = record.accepted[k - 1];
         const bool capitals = record.upperCaseAtVerify || record.upperCaseAtEveryPointerDown;
-        EXPECT_EQ(shown.text, capitals ? accepted.first() : accepted.last().toLower()) << box(k).toStdString();
+        EXPECT_EQ(shown.text, capitals ? accepted.first() : accepted.last().toLower())
+            << box(k).toStdString();
     }
 
     // A wrong answer in the first box costs the page's penalty at every verify.
@@ -84,7 +86,8 @@ TEST_P(TypedPages, RightAnswersTypedSmallScoreOnceWrongOnesCostEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, TypedPages,
-                         ::testing::Values(6, 8, 15, 20, 22, 28, 30, 35, 37, 42, 44, 52, 57, 59, 66, 74, 81, 88));
+                         ::testing::Values(6, 8, 15, 20, 22, 28, 30, 35, 37, 42, 44, 52, 57, 59, 66,
+                                           74, 81, 88));
 
 }  // namespace
 }  // namespace cuaderno

@@ -11,12 +11,13 @@ DisplayObject make(const char* name, ObjectKind kind, QRectF rect, ObjectId pare
     o.kind = kind;
     o.rect = rect;
     o.parent = parent;
-    o.takesInput = kind == ObjectKind::Button || kind == ObjectKind::Text || kind == ObjectKind::Clip;
+    o.takesInput =
+        kind == ObjectKind::Button || kind == ObjectKind::Text || kind == ObjectKind::Clip;
     return o;
 }
 
 class StageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         page = stage.add(make("fundo", ObjectKind::Picture, {0, 0, 480, 800}));
         button = stage.add(make("botao4_1", ObjectKind::Button, {100, 100, 100, 100}));
@@ -24,7 +25,8 @@ protected:
         DisplayObject close = make("voltar_bt", ObjectKind::Button, {300, 60, 40, 40}, overlay);
         closeButton = stage.add(close);
         credits = stage.add(make("creditos_mc", ObjectKind::Clip, {0, 400, 480, 400}));
-        creditsClose = stage.add(make("voltar_bt", ObjectKind::Button, {420, 410, 40, 40}, credits));
+        creditsClose =
+            stage.add(make("voltar_bt", ObjectKind::Button, {420, 410, 40, 40}, credits));
     }
     Stage stage;
     ObjectId page, button, overlay, closeButton, credits, creditsClose;
@@ -57,7 +59,8 @@ TEST_F(StageTest, RaiseAndInsertBelowChangeTheStackingOrder) {
     EXPECT_EQ(stage.hitTest({150, 150}), button);
     const ObjectId under = stage.add(make("texto8_1", ObjectKind::Text, {0, 0, 10, 10}), overlay);
     const auto& order = stage.stackingOrder();
-    EXPECT_EQ(std::find(order.begin(), order.end(), under) + 1, std::find(order.begin(), order.end(), overlay));
+    EXPECT_EQ(std::find(order.begin(), order.end(), under) + 1,
+              std::find(order.begin(), order.end(), overlay));
 }
 
 TEST_F(StageTest, ChildrenShowOnlyOnTheirFrames) {

@@ -24,7 +24,8 @@ TEST(Timeline, AMoveInsideAnEntryRoutineCompletesWithinTheFirstMove) {
     Timeline* self = nullptr;
     Timeline timeline([&](int, int to) {
         entered.push_back(to);
-        if (to == 2) self->goTo(37);
+        if (to == 2)
+            self->goTo(37);
     });
     self = &timeline;
     timeline.open();

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         cuaderno::ScenarioRunner runner(content, out);
         int failed = 0;
         for (const QString& file : files) {
-            if (!runner.run(file)) ++failed;
+            if (!runner.run(file))
+                ++failed;
         }
         out << files.size() - failed << " passed, " << failed << " failed\n";
         return failed == 0 ? 0 : 1;

@@ -20,14 +20,16 @@ QStringList splitWords(const QString& line, const QString& where) {
                     text += line[i];
                 }
             }
-            if (i >= line.size()) throw ScenarioError{where + ": a text has no closing quote"};
+            if (i >= line.size())
+                throw ScenarioError{where + ": a text has no closing quote"};
             // Quoted words keep their quotes so that commands can tell "5" from 5.
             words << QLatin1Char('"') + text + QLatin1Char('"');
             inWord = false;
         } else if (c == '#') {
             break;
         } else if (c.isSpace()) {
-            if (inWord) words << word;
+            if (inWord)
+                words << word;
             word.clear();
             inWord = false;
         } else {
@@ -35,7 +37,8 @@ QStringList splitWords(const QString& line, const QString& where) {
             inWord = true;
         }
     }
-    if (inWord) words << word;
+    if (inWord)
+        words << word;
     return words;
 }
 
@@ -47,7 +50,8 @@ std::vector<ScenarioLine> parseScenario(const QString& text, const QString& file
     for (int i = 0; i < raw.size(); ++i) {
         const QString where = QStringLiteral("%1:%2").arg(file).arg(i + 1);
         QStringList words = splitWords(raw[i], where);
-        if (!words.isEmpty()) lines.push_back({i + 1, words, raw[i].trimmed()});
+        if (!words.isEmpty())
+            lines.push_back({i + 1, words, raw[i].trimmed()});
     }
     return lines;
 }

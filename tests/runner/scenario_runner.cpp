@@ -21,91 +21,129 @@ namespace cuaderno {
 
 namespace {
 
-[[noreturn]] void failure(const QString& message) { throw ScenarioError{message}; }
+[[noreturn]] void failure(const QString& message) {
+    throw ScenarioError{message};
+}
 
-bool quoted(const QString& word) { return word.size() >= 2 && word.startsWith('"') && word.endsWith('"'); }
-QString unquoted(const QString& word) { return quoted(word) ? word.mid(1, word.size() - 2) : word; }
+bool quoted(const QString& word) {
+    return word.size() >= 2 && word.startsWith('"') && word.endsWith('"');
+}
+QString unquoted(const QString& word) {
+    return quoted(word) ? word.mid(1, word.size() - 2) : word;
+}
 
 QString quote(const QString& text) {
     QString escaped = text;
-    escaped.replace('\\', QStringLiteral("\\\\")).replace('"', QStringLiteral("\\\"")).replace('\n', QStringLiteral("\\n"));
+    escaped.replace('\\', QStringLiteral("\\\\"))
+        .replace('"', QStringLiteral("\\\""))
+        .replace('\n', QStringLiteral("\\n"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString hex(Colour colour) { return QStringLiteral("0x%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
+QString hex(Colour colour) {
+    return QStringLiteral("0x%1")
+        .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
 
 int integerArg(const ScenarioLine& line, int index) {
-    if (index >= line.words.size()) failure(QStringLiteral("a number is missing"));
+    if (index >= line.words.size())
+        failure(QStringLiteral("a number is missing"));
     bool ok = false;
     const int value = line.words[index].toInt(&ok, 0);
-    if (!ok) failure(QStringLiteral("%1 is not a number").arg(line.words[index]));
+    if (!ok)
+        failure(QStringLiteral("%1 is not a number").arg(line.words[index]));
     return value;
 }
 
 double realArg(const ScenarioLine& line, int index) {
-    if (index >= line.words.size()) failure(QStringLiteral("a number is missing"));
+    if (index >= line.words.size())
+        failure(QStringLiteral("a number is missing"));
     bool ok = false;
     const double value = line.words[index].toDouble(&ok);
-    if (!ok) failure(QStringLiteral("%1 is not a number").arg(line.words[index]));
+    if (!ok)
+        failure(QStringLiteral("%1 is not a number").arg(line.words[index]));
     return value;
 }
 
 QString textArg(const ScenarioLine& line, int index) {
-    if (index >= line.words.size() || !quoted(line.words[index])) failure(QStringLiteral("a quoted text is missing"));
+    if (index >= line.words.size() || !quoted(line.words[index]))
+        failure(QStringLiteral("a quoted text is missing"));
     return unquoted(line.words[index]);
 }
 
 void needWords(const ScenarioLine& line, int count) {
-    if (line.words.size() != count) failure(QStringLiteral("unknown command: %1").arg(line.raw));
+    if (line.words.size() != count)
+        failure(QStringLiteral("unknown command: %1").arg(line.raw));
 }
 
 StoreValue valueArg(const QString& word) {
-    if (quoted(word)) return unquoted(word);
-    if (word == QLatin1String("true")) return true;
-    if (word == QLatin1String("false")) return false;
+    if (quoted(word))
+        return unquoted(word);
+    if (word == QLatin1String("true"))
+        return true;
+    if (word == QLatin1String("false"))
+        return false;
     bool ok = false;
     if (!word.contains('.')) {
         const qint64 number = word.toLongLong(&ok);
-        if (ok) return number;
+        if (ok)
+            return number;
     }
     const double real = word.toDouble(&ok);
-    if (ok) return real;
+    if (ok)
+        return real;
     failure(QStringLiteral("%1 is not a stored value (\"text\", true, a number)").arg(word));
 }
 
 QString kindName(ObjectKind kind) {
     switch (kind) {
-        case ObjectKind::Text: return QStringLiteral("text");
-        case ObjectKind::Button: return QStringLiteral("button");
-        case ObjectKind::Clip: return QStringLiteral("clip");
-        case ObjectKind::Picture: return QStringLiteral("picture");
-        case ObjectKind::Chooser: return QStringLiteral("chooser");
-        case ObjectKind::PushButton: return QStringLiteral("pushbutton");
-        case ObjectKind::RadioButton: return QStringLiteral("radio");
+        case ObjectKind::Text:
+            return QStringLiteral("text");
+        case ObjectKind::Button:
+            return QStringLiteral("button");
+        case ObjectKind::Clip:
+            return QStringLiteral("clip");
+        case ObjectKind::Picture:
+            return QStringLiteral("picture");
+        case ObjectKind::Chooser:
+            return QStringLiteral("chooser");
+        case ObjectKind::PushButton:
+            return QStringLiteral("pushbutton");
+        case ObjectKind::RadioButton:
+            return QStringLiteral("radio");
     }
     return {};
 }
 
 QString shownText(const DisplayObject& o) {
-    if (o.kind == ObjectKind::Chooser) return o.currentItem >= 0 && o.currentItem < o.items.size() ? o.items[o.currentItem] : QString();
+    if (o.kind == ObjectKind::Chooser)
+        return o.currentItem >= 0 && o.currentItem < o.items.size() ? o.items[o.currentItem]
+                                                                    : QString();
     return o.text;
 }
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(const CourseContent& content, QTextStream& out) : content_(content), out_(out) {}
+ScenarioRunner::ScenarioRunner(const CourseContent& content, QTextStream& out)
+    : content_(content), out_(out) {}
 ScenarioRunner::~ScenarioRunner() = default;
 
 PageSequencer& ScenarioRunner::course() {
-    if (!course_) failure(QStringLiteral("the course is not running (use launch)"));
-    if (course_->ended()) failure(QStringLiteral("the course has ended"));
+    if (!course_)
+        failure(QStringLiteral("the course is not running (use launch)"));
+    if (course_->ended())
+        failure(QStringLiteral("the course has ended"));
     return *course_;
 }
 
 void ScenarioRunner::launch() {
-    if (course_) failure(QStringLiteral("the course is running already"));
+    if (course_)
+        failure(QStringLiteral("the course is running already"));
     SqliteProgressStore::OpenResult opened = SqliteProgressStore::open(folder_->path());
-    if (!opened.store) failure(QStringLiteral("the store could not be opened"));
+    if (!opened.store)
+        failure(QStringLiteral("the store could not be opened"));
     store_ = std::move(opened.store);
     sound_ = std::make_unique<TestSoundSystem>();
     course_ = std::make_unique<PageSequencer>(content_, *store_, *sound_);
@@ -116,8 +154,10 @@ void ScenarioRunner::launch() {
 // Every handled event commits, so a kill between two commands loses nothing more than
 // the exit path would have added.
 void ScenarioRunner::end(bool commit) {
-    if (!course_) failure(QStringLiteral("the course is not running"));
-    if (commit && !course_->ended()) course_->requestExit();
+    if (!course_)
+        failure(QStringLiteral("the course is not running"));
+    if (commit && !course_->ended())
+        course_->requestExit();
     pages_.reset();
     course_.reset();
     sound_.reset();
@@ -126,13 +166,15 @@ void ScenarioRunner::end(bool commit) {
 
 quint32 ScenarioRunner::anyObject(const QString& name) {
     const ObjectId id = course().stage().find(name);
-    if (id == kNoObject) failure(QStringLiteral("unknown object %1").arg(name));
+    if (id == kNoObject)
+        failure(QStringLiteral("unknown object %1").arg(name));
     return id;
 }
 
 quint32 ScenarioRunner::shownObject(const QString& name) {
     const ObjectId id = anyObject(name);
-    if (!course().stage().isShown(id)) failure(QStringLiteral("%1 is not shown").arg(name));
+    if (!course().stage().isShown(id))
+        failure(QStringLiteral("%1 is not shown").arg(name));
     return id;
 }
 
@@ -141,10 +183,14 @@ void ScenarioRunner::dump() {
     for (ObjectId id : stage.shownTopmostFirst()) {
         const DisplayObject& o = *stage.object(id);
         QString name = o.name;
-        if (o.parent != kNoObject) name = stage.object(o.parent)->name + '.' + name;
+        if (o.parent != kNoObject)
+            name = stage.object(o.parent)->name + '.' + name;
         out_ << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
                     .arg(name, kindName(o.kind))
-                    .arg(o.rect.x()).arg(o.rect.y()).arg(o.rect.width()).arg(o.rect.height())
+                    .arg(o.rect.x())
+                    .arg(o.rect.y())
+                    .arg(o.rect.width())
+                    .arg(o.rect.height())
                     .arg(quote(shownText(o)), hex(o.textColor),
                          o.background ? hex(o.backgroundColor) : QStringLiteral("-"))
                     .arg(o.frame);
@@ -169,7 +215,8 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
         course().pointerUp(centre);
     } else if (command == QLatin1String("down")) {
         if (n == 2) {
-            course().pointerDown(course().stage().object(shownObject(line.words[1]))->rect.center());
+            course().pointerDown(
+                course().stage().object(shownObject(line.words[1]))->rect.center());
         } else {
             needWords(line, 3);
             course().pointerDown(QPointF(realArg(line, 1), realArg(line, 2)));
@@ -182,13 +229,17 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
         course().pointerUp(course().pointer());
     } else if (command == QLatin1String("swipe")) {
         needWords(line, 2);
-        if (line.words[1] == QLatin1String("left")) course().swipe(-1);
-        else if (line.words[1] == QLatin1String("right")) course().swipe(+1);
-        else failure(QStringLiteral("swipe left or swipe right"));
+        if (line.words[1] == QLatin1String("left"))
+            course().swipe(-1);
+        else if (line.words[1] == QLatin1String("right"))
+            course().swipe(+1);
+        else
+            failure(QStringLiteral("swipe left or swipe right"));
     } else if (command == QLatin1String("type")) {
         needWords(line, 3);
         const ObjectId field = shownObject(line.words[1]);
-        if (!course().stage().object(field)->editable) failure(QStringLiteral("%1 is not editable").arg(line.words[1]));
+        if (!course().stage().object(field)->editable)
+            failure(QStringLiteral("%1 is not editable").arg(line.words[1]));
         course().typed(field, textArg(line, 2));
     } else if (command == QLatin1String("choose")) {
         needWords(line, 3);
@@ -206,11 +257,14 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
         course().chose(radio, 0);
     } else if (command == QLatin1String("tick")) {
         const int count = n == 1 ? 1 : integerArg(line, 1);
-        for (int i = 0; i < count; ++i) course().tick();
+        for (int i = 0; i < count; ++i)
+            course().tick();
     } else if (command == QLatin1String("sound")) {
         needWords(line, 2);
-        if (line.words[1] != QLatin1String("finish")) failure(QStringLiteral("unknown command: %1").arg(line.raw));
-        if (!sound_->finish(course().channel().current())) failure(QStringLiteral("nothing is playing on the channel"));
+        if (line.words[1] != QLatin1String("finish"))
+            failure(QStringLiteral("unknown command: %1").arg(line.raw));
+        if (!sound_->finish(course().channel().current()))
+            failure(QStringLiteral("nothing is playing on the channel"));
     } else if (command == QLatin1String("expect")) {
         expect(line);
     } else if (command == QLatin1String("dump")) {
@@ -222,22 +276,26 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
 
 void ScenarioRunner::expect(const ScenarioLine& line) {
     const int n = int(line.words.size());
-    if (n < 2) failure(QStringLiteral("expect what?"));
+    if (n < 2)
+        failure(QStringLiteral("expect what?"));
     const QString& what = line.words[1];
     auto check = [](bool ok, const QString& expected, const QString& found) {
-        if (!ok) failure(QStringLiteral("expected %1, found %2").arg(expected, found));
+        if (!ok)
+            failure(QStringLiteral("expected %1, found %2").arg(expected, found));
     };
     PageSequencer& c = course();
     const Stage& stage = c.stage();
     if (what == QLatin1String("page")) {
         needWords(line, 3);
         const int page = integerArg(line, 2);
-        check(c.page() == page, QStringLiteral("page %1").arg(page), QStringLiteral("page %1").arg(c.page()));
+        check(c.page() == page, QStringLiteral("page %1").arg(page),
+              QStringLiteral("page %1").arg(c.page()));
     } else if (what == QLatin1String("shown") || what == QLatin1String("hidden")) {
         needWords(line, 3);
         const bool shown = stage.isShown(anyObject(line.words[2]));
         const bool want = what == QLatin1String("shown");
-        check(shown == want, line.words[2] + ' ' + what, line.words[2] + (shown ? " shown" : " hidden"));
+        check(shown == want, line.words[2] + ' ' + what,
+              line.words[2] + (shown ? " shown" : " hidden"));
     } else if (what == QLatin1String("text")) {
         needWords(line, 4);
         const QString text = shownText(*stage.object(anyObject(line.words[2])));
@@ -248,17 +306,21 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
         const DisplayObject& o = *stage.object(anyObject(line.words[2]));
         const Colour want = Colour(line.words[3].toUInt(nullptr, 16));
         const bool isColor = what == QLatin1String("color");
-        const QString found = isColor ? hex(o.textColor) : (o.background ? hex(o.backgroundColor) : QStringLiteral("no background"));
+        const QString found =
+            isColor ? hex(o.textColor)
+                    : (o.background ? hex(o.backgroundColor) : QStringLiteral("no background"));
         check(found == hex(want), hex(want), found);
     } else if (what == QLatin1String("frame")) {
         needWords(line, 4);
         const int frame = stage.object(anyObject(line.words[2]))->frame;
-        check(frame == integerArg(line, 3), QStringLiteral("frame %1").arg(line.words[3]), QStringLiteral("frame %1").arg(frame));
+        check(frame == integerArg(line, 3), QStringLiteral("frame %1").arg(line.words[3]),
+              QStringLiteral("frame %1").arg(frame));
     } else if (what == QLatin1String("store")) {
         needWords(line, 4);
         const StoreValue want = valueArg(line.words[3]);
         const std::optional<StoreValue> found = c.store().read(unquoted(line.words[2]));
-        check(found && *found == want, describe(want), found ? describe(*found) : QStringLiteral("absent"));
+        check(found && *found == want, describe(want),
+              found ? describe(*found) : QStringLiteral("absent"));
     } else if (what == QLatin1String("absent")) {
         needWords(line, 3);
         const std::optional<StoreValue> found = c.store().read(unquoted(line.words[2]));
@@ -266,7 +328,8 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
     } else if (what == QLatin1String("counter")) {
         needWords(line, 4);
         const int unit = integerArg(line, 2);
-        if (unit < 1 || unit > 4) failure(QStringLiteral("units are 1 to 4"));
+        if (unit < 1 || unit > 4)
+            failure(QStringLiteral("units are 1 to 4"));
         const qint64 want = integerArg(line, 3);
         const qint64 value = c.counters().value(unit);
         const QString field = stage.object(c.id(PointCounters::fieldName(unit)))->text;
@@ -275,7 +338,8 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
     } else if (what == QLatin1String("playing")) {
         needWords(line, 3);
         const SoundSystem::Playback current = c.channel().current();
-        const QString media = sound_->isPlaying(current) ? sound_->mediaOf(current) : QStringLiteral("silence");
+        const QString media =
+            sound_->isPlaying(current) ? sound_->mediaOf(current) : QStringLiteral("silence");
         check(media == unquoted(line.words[2]), unquoted(line.words[2]), media);
     } else if (what == QLatin1String("silent")) {
         needWords(line, 2);
@@ -290,7 +354,8 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
         const QPointF at = stage.object(anyObject(line.words[2]))->rect.topLeft();
         const QPointF want(realArg(line, 3), realArg(line, 4));
         check(qAbs(at.x() - want.x()) < 0.01 && qAbs(at.y() - want.y()) < 0.01,
-              QStringLiteral("%1 %2").arg(want.x()).arg(want.y()), QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+              QStringLiteral("%1 %2").arg(want.x()).arg(want.y()),
+              QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
     } else {
         failure(QStringLiteral("unknown expectation: %1").arg(what));
     }
@@ -312,14 +377,16 @@ bool ScenarioRunner::run(const QString& file) {
             execute(line);
         }
     } catch (const ScenarioError& error) {
-        out_ << (lineNumber ? QStringLiteral("%1:%2: ").arg(file).arg(lineNumber) : QString()) << error.message << '\n';
+        out_ << (lineNumber ? QStringLiteral("%1:%2: ").arg(file).arg(lineNumber) : QString())
+             << error.message << '\n';
         passed = false;
     } catch (const std::exception& error) {
         out_ << QStringLiteral("%1:%2: ").arg(file).arg(lineNumber) << error.what() << '\n';
         passed = false;
     }
     out_.flush();
-    if (course_) end(true);
+    if (course_)
+        end(true);
     folder_.reset();
     return passed;
 }

@@ -18,14 +18,14 @@ struct CourseContent;
 // Runs one scenario file against the real course, headless, with the test sound
 // system and a fresh store in a temporary folder.
 class ScenarioRunner {
-public:
+  public:
     ScenarioRunner(const CourseContent& content, QTextStream& out);
     ~ScenarioRunner();
 
     // True when every line passed; otherwise prints "FILE:LINE: ..." and stops.
     bool run(const QString& file);
 
-private:
+  private:
     void execute(const ScenarioLine& line);
     void expect(const ScenarioLine& line);
     void launch();

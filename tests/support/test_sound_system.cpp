@@ -9,7 +9,8 @@ bool TestSoundSystem::load(const QString& media) {
 
 SoundSystem::Playback TestSoundSystem::play(const QString& media) {
     log << QStringLiteral("play ") + media;
-    if (unavailable.contains(media)) return 0;
+    if (unavailable.contains(media))
+        return 0;
     const Playback playback = next_++;
     running_[playback] = media;
     started_[playback] = media;
@@ -18,7 +19,8 @@ SoundSystem::Playback TestSoundSystem::play(const QString& media) {
 
 void TestSoundSystem::stop(Playback playback) {
     auto it = running_.find(playback);
-    if (it == running_.end()) return;
+    if (it == running_.end())
+        return;
     log << QStringLiteral("stop ") + it->second;
     running_.erase(it);
 }
@@ -28,10 +30,13 @@ void TestSoundSystem::stopAll() {
     running_.clear();
 }
 
-bool TestSoundSystem::isPlaying(Playback playback) const { return running_.count(playback) > 0; }
+bool TestSoundSystem::isPlaying(Playback playback) const {
+    return running_.count(playback) > 0;
+}
 
 bool TestSoundSystem::finish(Playback playback) {
-    if (running_.erase(playback) == 0) return false;
+    if (running_.erase(playback) == 0)
+        return false;
     reportEnd(playback);
     return true;
 }
@@ -43,7 +48,8 @@ QString TestSoundSystem::mediaOf(Playback playback) const {
 
 QStringList TestSoundSystem::playing() const {
     QStringList out;
-    for (const auto& [playback, media] : running_) out << media;
+    for (const auto& [playback, media] : running_)
+        out << media;
     return out;
 }
 

@@ -12,7 +12,7 @@ namespace cuaderno {
 // Plays nothing: a test says when a playback runs to its end. Every call is logged so
 // that tests can check what the course asked for, in order.
 class TestSoundSystem final : public SoundSystem {
-public:
+  public:
     bool load(const QString& media) override;
     Playback play(const QString& media) override;
     void stop(Playback playback) override;
@@ -29,7 +29,7 @@ public:
     // Recordings that cannot be had (a missing file, no audio device).
     QSet<QString> unavailable;
 
-private:
+  private:
     std::map<Playback, QString> running_;
     std::map<Playback, QString> started_;
     Playback next_ = 1;
