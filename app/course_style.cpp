@@ -21,6 +21,10 @@ QHash<QString, LookStyle> makeLooks() {
                  {.fill = kCard, .edge = kFieldEdge, .edgeWidth = 2, .radius = 14, .shadow = 3});
 
     looks.insert("title", {.ink = kDeepTeal, .heading = true});
+    looks.insert("pageTitle", {.ink = kDeepTeal, .heading = true});
+    looks.insert("task", {.ink = kDeepTeal});
+    looks.insert("prompt", {.ink = kInk});
+    looks.insert("feedback", {.burst = true});
     looks.insert("subtitle", {.ink = kSoftInk});
     looks.insert(
         "note", {.ink = kSoftInk, .fill = QColor(0xFF, 0xF8, 0xEC, 225), .radius = 20, .inset = 7});

@@ -22,7 +22,8 @@ namespace cuaderno {
 
 namespace {
 
-constexpr int kNoLimit = 32767;  // QLineEdit's own "no limit"
+constexpr int kNoLimit = 32767;     // QLineEdit's own "no limit"
+constexpr qreal kBurstReach = 0.9;  // how far the feedback burst reaches past its clip
 
 bool isControl(const DisplayObject& o) {
     return (o.kind == ObjectKind::Text && o.editable) || o.kind == ObjectKind::Chooser ||
@@ -74,6 +75,8 @@ Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
     a.align = o.kind == ObjectKind::Button ? TextAlign::Center : o.look.align;
     a.multiline = o.multiline;
     a.hasPicture = hasPicture;
+    if (o.kind == ObjectKind::Clip && look.burst && o.playing)
+        a.burst = qreal(o.frame - 1) / (o.frameCount - 1);
     return a;
 }
 
@@ -88,7 +91,8 @@ void reveal(QGraphicsItem* picture) {
 }
 
 bool paintsAnything(const Appearance& a) {
-    return !a.text.isEmpty() || (!a.hasPicture && (a.fill.isValid() || a.edge.isValid()));
+    return !a.text.isEmpty() || a.burst > 0 ||
+           (!a.hasPicture && (a.fill.isValid() || a.edge.isValid()));
 }
 
 }  // namespace
@@ -115,6 +119,10 @@ void ObjectItem::layOut() {
     edgeWidth_ = a.edge.isValid() ? std::max<qreal>(look.edgeWidth, 1) : 0;
     shadow_ = !a.hasPicture && a.fill.isValid() ? look.shadow : 0;
     QRectF bounds = box;
+    if (look.burst) {
+        const qreal reach = std::max(box.width(), box.height()) * kBurstReach;
+        bounds = bounds.adjusted(-reach, -reach, reach, reach);
+    }
     if (shadow_ > 0)
         bounds = bounds.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_);
 
@@ -175,6 +183,26 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->setBrush(a.fill.isValid() ? QBrush(a.fill) : QBrush(Qt::NoBrush));
         const qreal half = edgeWidth_ / 2;
         painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);
+    }
+    if (a.burst > 0 && a.burst < 1) {
+        // A ring of sparks that grows from the clip and fades: the verify was seen.
+        const QPointF centre = box.center();
+        const qreal size = std::max(box.width(), box.height());
+        const qreal radius = size * (0.3 + kBurstReach * a.burst);
+        QColor spark = palette::kSun;
+        spark.setAlphaF(1 - a.burst);
+        painter->setPen(QPen(spark, size * 0.08 * (1 - a.burst / 2)));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(centre, radius, radius);
+        painter->setPen(Qt::NoPen);
+        QColor dot = palette::kTeal;
+        dot.setAlphaF(1 - a.burst);
+        painter->setBrush(dot);
+        for (int i = 0; i < 8; ++i) {
+            const qreal angle = i * M_PI / 4 + a.burst;
+            const QPointF at = centre + QPointF(std::cos(angle), std::sin(angle)) * radius * 1.15;
+            painter->drawEllipse(at, size * 0.06, size * 0.06);
+        }
     }
     if (!a.text.isEmpty()) {
         painter->setFont(font_);

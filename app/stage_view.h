@@ -30,6 +30,8 @@ struct Appearance {
     TextAlign align = TextAlign::Left;
     bool multiline = false;
     bool hasPicture = false;  // the picture stands in for the look's card
+    // How far a playing feedback clip has run, 0 at rest to 1 on its last frame.
+    qreal burst = 0;
     bool operator==(const Appearance&) const = default;
 };
 

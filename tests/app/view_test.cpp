@@ -311,3 +311,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace cuaderno {
+namespace {
+
+TEST(ViewTest, TheFeedbackClipShowsWhileItRunsAndRestsUnseen) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(8);
+    run.settle();
+    const ObjectId clip = run.id("aviso");
+    auto burstSeen = [&run, clip] {
+        const ObjectItem* item = run.app().stageView().itemOf(clip);
+        return item && item->isVisible() && item->appearance().burst > 0;
+    };
+    EXPECT_FALSE(burstSeen());
+    run.course().playClip(clip);
+    for (int i = 0; i < 6; ++i)
+        run.course().tick();
+    run.settle();
+    EXPECT_TRUE(burstSeen());
+    for (int i = 0; i < 30; ++i)
+        run.course().tick();
+    run.settle();
+    EXPECT_FALSE(run.course().stage().object(clip)->playing);
+    EXPECT_FALSE(burstSeen());
+}
+
+}  // namespace
+}  // namespace cuaderno
