@@ -51,6 +51,9 @@ class SqliteProgressStore final : public ProgressStore {
     std::optional<StoreValue> read(const QString& key) const override;
     void write(const QString& key, const StoreValue& value) override;
     void commit() override;
+    // Forgets what is not committed yet, as a killed process would: the destructor then
+    // has nothing left to write.
+    void abandonPending() { pending_.clear(); }
 
   private:
     explicit SqliteProgressStore(WarningSink warn);

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace cuaderno {
 
 namespace {
@@ -67,6 +69,21 @@ QJsonObject readJson(const QString& path, const QString& shownName) {
     return document.object();
 }
 
+std::vector<ObjectLayout> parseObjects(const RecordReader& reader, const QString& field, int page);
+
+// Objects laid out on a page itself, not inside a clip: frames belong to a clip, so such
+// an object has none to be present on.
+std::vector<ObjectLayout> parseTopLevel(const RecordReader& reader, const QString& field,
+                                        int page) {
+    std::vector<ObjectLayout> objects = parseObjects(reader, field, page);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i].object.onFrames.empty())
+            reader.fail(QStringLiteral("%1[%2].onFrames").arg(field).arg(i),
+                        QStringLiteral("onFrames only inside a clip"));
+    }
+    return objects;
+}
+
 std::vector<ObjectLayout> parseObjects(const RecordReader& reader, const QString& field, int page) {
     std::vector<ObjectLayout> out;
     if (!reader.has(field))
@@ -95,6 +112,20 @@ QString expectedKind(int page) {
 }
 
 }  // namespace
+
+bool holdsObject(const std::vector<ObjectLayout>& objects, const QString& name) {
+    return std::any_of(objects.begin(), objects.end(), [&name](const ObjectLayout& o) {
+        return o.object.name == name || holdsObject(o.children, name);
+    });
+}
+
+void requireObjects(const PageContent& page, const QStringList& names) {
+    for (const QString& name : names) {
+        if (!holdsObject(page.objects, name))
+            throw ContentError(page.file, QStringLiteral("objects"),
+                               QStringLiteral("an object named %1").arg(name));
+    }
+}
 
 ObjectLayout parseObject(const RecordReader& reader, int page) {
     ObjectLayout layout;
@@ -153,7 +184,7 @@ CourseContent CourseContent::loadFrom(const QString& folder) {
 
     const QString shellFile = QStringLiteral("shell.json");
     content.shellObjects =
-        parseObjects(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
+        parseTopLevel(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
 
     QHash<QString, QJsonObject> templates;
     for (int page = 1; page <= 90; ++page) {
@@ -173,10 +204,10 @@ CourseContent CourseContent::loadFrom(const QString& folder) {
                 QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
             if (!templates.contains(name))
                 templates.insert(name, open(name));
-            pc.objects = parseObjects(RecordReader(templates.value(name), name),
-                                      QStringLiteral("objects"), page);
+            pc.objects = parseTopLevel(RecordReader(templates.value(name), name),
+                                       QStringLiteral("objects"), page);
         }
-        for (ObjectLayout& extra : parseObjects(reader, QStringLiteral("objects"), page))
+        for (ObjectLayout& extra : parseTopLevel(reader, QStringLiteral("objects"), page))
             pc.objects.push_back(std::move(extra));
         pc.record = reader.has(QStringLiteral("record"))
                         ? reader.child(QStringLiteral("record")).json()

@@ -53,6 +53,11 @@ struct CourseContent {
     static CourseContent loadFrom(const QString& folder);
 };
 
+// Whether the layout holds an object of that name, at any depth.
+bool holdsObject(const std::vector<ObjectLayout>& objects, const QString& name);
+// Throws ContentError, naming the page's file, unless every name is laid out on it.
+void requireObjects(const PageContent& page, const QStringList& names);
+
 // One object description as the content files write it; `page` fills "{N}".
 ObjectLayout parseObject(const RecordReader& reader, int page);
 

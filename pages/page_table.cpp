@@ -15,12 +15,43 @@ class Pages final : public CoursePages {
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
 };
 
+// What the shell's own routines touch must be laid out, or start-up stops here rather
+// than a learner's press failing later.
+void checkShellLayout(const CourseContent& content) {
+    const QStringList shared = {"home_bt",          "menu_bt",    "sair_bt",  "credito_bt",
+                                "instrucciones_bt", "boasVindas", "pontoTx",  "pontoTx2",
+                                "pontoTx3",         "pontoTx4",   "dicas_mc", "creditos_mc",
+                                "voltar_bt"};
+    for (const QString& name : shared) {
+        if (!holdsObject(content.shellObjects, name))
+            throw ContentError(QStringLiteral("shell.json"), QStringLiteral("objects"),
+                               QStringLiteral("an object named %1").arg(name));
+    }
+}
+
+QStringList objectsOfShellPage(const QString& kind, int page) {
+    const QString n = QString::number(page);
+    if (kind == QLatin1String("start"))
+        return {"nome_mc", "nome_tx", "nome_bt"};
+    if (kind == QLatin1String("unitResult"))
+        return {"texto" + n + "_1", "texto" + n + "_2"};
+    if (kind == QLatin1String("listening")) {
+        QStringList names = {"dicas" + n + "_bt"};
+        for (int k = 1; k <= 4; ++k)
+            names << QStringLiteral("botao%1_%2").arg(page).arg(k);
+        return names;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
     auto pages = std::make_unique<Pages>();
+    checkShellLayout(course.content());
     for (int page = 1; page <= 90; ++page) {
         const QString& kind = course.content().page(page).kind;
+        requireObjects(course.content().page(page), objectsOfShellPage(kind, page));
         PageSequencer::SetUpRoutine routine;
         if (kind == QLatin1String("start")) {
             routine = [&course] { setUpStartPage(course); };

@@ -40,6 +40,8 @@ HintEntry hintEntryOf(int page) {
 }
 
 void openHints(PageSequencer& course, const HintEntry& entry) {
+    if (entry.hintPage == 0)
+        return;  // a page without hints has no page of the overlay to show
     const ObjectId overlay = course.id(u"dicas_mc");
     course.stage().show(overlay);
     course.hintsOpen = true;

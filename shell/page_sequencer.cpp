@@ -44,11 +44,7 @@ void PageSequencer::enter(int from, int to) {
     // Nothing of an earlier visit survives: the page's objects are laid out anew.
     if (from != 0) {
         for (ObjectId id : pageObjects_) {
-            handlers_.forgetObject(id);
-            if (const DisplayObject* o = stage_.object(id)) {
-                for (ObjectId child : o->children)
-                    handlers_.forgetObject(child);
-            }
+            forgetHandlersOf(id);
             stage_.remove(id);
         }
     }
@@ -58,6 +54,14 @@ void PageSequencer::enter(int from, int to) {
     }
     if (setUps_.at(to))
         setUps_[to]();
+}
+
+void PageSequencer::forgetHandlersOf(ObjectId id) {
+    handlers_.forgetObject(id);
+    if (const DisplayObject* o = stage_.object(id)) {
+        for (ObjectId child : o->children)
+            forgetHandlersOf(child);
+    }
 }
 
 ObjectId PageSequencer::id(QStringView name) const {
@@ -117,13 +121,24 @@ void PageSequencer::playClip(ObjectId id) {
     clip->playing = clip->frameCount > 1;
 }
 
-void PageSequencer::pointer(EventKind kind, QPointF position) {
+void PageSequencer::handle(const std::function<void()>& action) {
     if (ended_)
         return;
-    pointer_ = position;
-    handlers_.dispatch(
-        Event{.kind = kind, .target = stage_.hitTest(position), .position = position});
+    // One faulty handler must not take the learner's work with it: what the event did
+    // so far is kept, and the course goes on with the next event.
+    try {
+        action();
+    } catch (const std::exception& error) {
+        if (fault_)
+            fault_(QString::fromUtf8(error.what()));
+    }
     finishEvent();
+}
+
+void PageSequencer::pointer(EventKind kind, QPointF position) {
+    pointer_ = position;
+    const Event event{.kind = kind, .target = stage_.hitTest(position), .position = position};
+    handle([this, &event] { handlers_.dispatch(event); });
 }
 
 void PageSequencer::pointerDown(QPointF position) {
@@ -137,20 +152,15 @@ void PageSequencer::pointerUp(QPointF position) {
 }
 
 void PageSequencer::swipe(int direction) {
-    if (ended_)
-        return;
     const Event event{.kind = EventKind::Swipe, .position = pointer_, .direction = direction};
-    handlers_.dispatch(event);
-    finishEvent();
+    handle([this, &event] { handlers_.dispatch(event); });
 }
 
 void PageSequencer::tick() {
-    if (ended_)
-        return;
-    advanceClips();
-    const Event event{.kind = EventKind::Tick, .position = pointer_};
-    handlers_.dispatch(event);
-    finishEvent();
+    handle([this] {
+        advanceClips();
+        handlers_.dispatch(Event{.kind = EventKind::Tick, .position = pointer_});
+    });
 }
 
 void PageSequencer::typed(ObjectId field, const QString& text) {
@@ -159,7 +169,10 @@ void PageSequencer::typed(ObjectId field, const QString& text) {
         return;
     // Precomposed, so that "Í" typed on any keyboard is the one character the checks compare.
     const QString composed = text.normalized(QString::NormalizationForm_C);
-    o->text = o->maxLength > 0 ? composed.left(o->maxLength) : composed;
+    // The limit is for typing: text the course set longer than it is never cut.
+    const qsizetype limit =
+        o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, o->text.size()) : 0;
+    o->text = limit > 0 ? composed.left(limit) : composed;
 }
 
 void PageSequencer::chose(ObjectId control, int index) {
@@ -167,7 +180,8 @@ void PageSequencer::chose(ObjectId control, int index) {
     if (ended_ || !o)
         return;
     if (o->kind == ObjectKind::Chooser) {
-        if (index < 0 || index >= o->items.size())
+        // Picking the entry already shown changes nothing.
+        if (index < 0 || index >= o->items.size() || index == o->currentItem)
             return;
         o->currentItem = index;
     } else if (o->kind == ObjectKind::RadioButton) {
@@ -179,16 +193,13 @@ void PageSequencer::chose(ObjectId control, int index) {
         o->checked = true;
         index = o->value;
     }
-    handlers_.dispatch(
-        Event{.kind = EventKind::Change, .target = control, .position = pointer_, .value = index});
-    finishEvent();
+    const Event event{
+        .kind = EventKind::Change, .target = control, .position = pointer_, .value = index};
+    handle([this, &event] { handlers_.dispatch(event); });
 }
 
 void PageSequencer::playbackEnded(SoundSystem::Playback playback) {
-    if (ended_)
-        return;
-    channel_.playbackEnded(playback);
-    finishEvent();
+    handle([this, playback] { channel_.playbackEnded(playback); });
 }
 
 void PageSequencer::addExitReceiver(std::function<void(ExitNotice&)> receiver) {

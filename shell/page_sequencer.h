@@ -10,6 +10,7 @@
 #include "shell/sound_channel.h"
 
 #include <array>
+#include <cstdio>
 #include <functional>
 
 namespace cuaderno {
@@ -50,6 +51,8 @@ class PageSequencer {
     void addExitReceiver(std::function<void(ExitNotice&)> receiver);
     void setEndRoutine(std::function<void()> end) { end_ = std::move(end); }
     void requestExit();
+    // Told of a handler that failed; the event's work so far is kept and committed.
+    void setFaultReport(std::function<void(const QString&)> report) { fault_ = std::move(report); }
     bool ended() const { return ended_; }
 
     // Services for the shell's parts and the page kinds.
@@ -102,6 +105,8 @@ class PageSequencer {
     void layOut(const ObjectLayout& layout, ObjectId parent, ObjectId below,
                 std::vector<ObjectId>* made);
     void pointer(EventKind kind, QPointF position);
+    void handle(const std::function<void()>& action);
+    void forgetHandlersOf(ObjectId id);
     void finishEvent();
     void advanceClips();
 
@@ -119,6 +124,9 @@ class PageSequencer {
     QPointF pointer_;
     std::vector<std::function<void(ExitNotice&)>> exitReceivers_;
     std::function<void()> end_;
+    std::function<void(const QString&)> fault_ = [](const QString& what) {
+        std::fprintf(stderr, "cuaderno: an event could not be handled: %s\n", qPrintable(what));
+    };
     bool ended_ = false;
 };
 

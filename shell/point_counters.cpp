@@ -1,5 +1,9 @@
 #include "shell/point_counters.h"
 
+#include <QRegularExpression>
+
+#include <limits>
+
 namespace cuaderno {
 
 namespace {
@@ -10,10 +14,13 @@ QString numbered(const char* stem, int unit) {
 }
 
 std::optional<qint64> wholeNumber(const QString& text) {
+    // A sign and decimal digits, nothing else: " 5" or "5 points" are not a count.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
-    // Only the decimal text that an update writes counts; "+5", " 5" or "05" do not.
-    if (!ok || QString::number(number) != text)
+    if (!ok)
         return std::nullopt;
     return number;
 }
@@ -58,7 +65,13 @@ qint64 PointCounters::value(int unit) const {
 }
 
 void PointCounters::update(int unit, qint64 amount) {
-    values_.at(unit - 1) = value(unit) + amount;
+    if (unit < 1 || unit > kUnits)
+        return;  // the start page and the unit menu belong to no unit
+    qint64 sum = 0;
+    // A count can grow without bound in principle; it stops at the edge of the number.
+    if (__builtin_add_overflow(value(unit), amount, &sum))
+        sum = amount > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    values_[unit - 1] = sum;
     const QString text = QString::number(std::get<qint64>(values_[unit - 1]));
     if (DisplayObject* field = stage_.named(fieldName(unit)))
         field->text = text;

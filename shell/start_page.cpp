@@ -7,14 +7,7 @@ namespace {
 const QString kName = QStringLiteral("nome");
 const QString kFirstAccess = QStringLiteral("primeiroacesso");
 
-std::optional<QString> storedName(const ProgressStore& store) {
-    const std::optional<StoreValue> value = store.read(kName);
-    if (value && std::holds_alternative<QString>(*value))
-        return std::get<QString>(*value);
-    return std::nullopt;
-}
-
-void saveName(PageSequencer& course) {  // salvarNome
+void saveName(PageSequencer& course) {  // salvarNome  // salvarNome
     DisplayObject& field = course.object(u"nome_tx");
     if (field.text.isEmpty())
         return;
@@ -26,6 +19,18 @@ void saveName(PageSequencer& course) {  // salvarNome
 
 }  // namespace
 
+std::optional<QString> storedName(const ProgressStore& store) {
+    const std::optional<StoreValue> value = store.read(kName);
+    if (value && std::holds_alternative<QString>(*value))
+        return std::get<QString>(*value);
+    return std::nullopt;
+}
+
+bool firstAccessStored(const ProgressStore& store) {
+    const std::optional<StoreValue> value = store.read(kFirstAccess);
+    return value && *value == StoreValue(true);
+}
+
 void setUpStartPage(PageSequencer& course) {
     Stage& stage = course.stage();
     ProgressStore& store = course.store();
@@ -36,7 +41,7 @@ void setUpStartPage(PageSequencer& course) {
     stage.hide(course.id(u"boasVindas"));
     stage.hide(course.id(u"dicas_mc"));
     course.counters().restore();
-    const bool named = store.contains(kName) || store.contains(kFirstAccess);
+    const bool named = storedName(store) || firstAccessStored(store);
     stage.setVisible(course.id(u"nome_mc"), !named);
     handlers.attachTo(course.id(u"nome_bt"), EventKind::ObjectDown, QStringLiteral("salvarNome"),
                       [&course](const Event&) { saveName(course); });

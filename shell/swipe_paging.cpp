@@ -23,7 +23,7 @@ void showHeader(PageSequencer& course) {
 
 void swipePage(PageSequencer& course, const Event& event) {  // proximo
     const int page = course.page();
-    if (!course.store().contains(QStringLiteral("nome")) || course.creditsOpen || course.hintsOpen)
+    if (!storedName(course.store()) || course.creditsOpen || course.hintsOpen)
         return;
     if (event.direction > 0) {
         if (refusedBack(page))

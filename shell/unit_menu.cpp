@@ -140,10 +140,10 @@ void setUpCoverPage(PageSequencer& course, int page) {
 }
 
 void setUpResultPage(PageSequencer& course, int page) {
-    const std::optional<StoreValue> name = course.store().read(QStringLiteral("nome"));
+    const std::optional<QString> name = storedName(course.store());
     DisplayObject& nameField = course.object(QStringLiteral("texto%1_1").arg(page));
-    if (name && std::holds_alternative<QString>(*name))
-        nameField.text = std::get<QString>(*name);
+    if (name)
+        nameField.text = *name;
     const int unit = PageSequencer::unitOf(page);
     if (const std::optional<QString> points = PointCounters::storedText(course.store(), unit)) {
         course.object(QStringLiteral("texto%1_2").arg(page)).text = *points;

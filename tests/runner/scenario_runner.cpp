@@ -51,7 +51,7 @@ int integerArg(const ScenarioLine& line, int index) {
     if (index >= line.words.size())
         failure(QStringLiteral("a number is missing"));
     bool ok = false;
-    const int value = line.words[index].toInt(&ok, 0);
+    const int value = line.words[index].toInt(&ok, 10);
     if (!ok)
         failure(QStringLiteral("%1 is not a number").arg(line.words[index]));
     return value;
@@ -147,12 +147,13 @@ void ScenarioRunner::launch() {
     store_ = std::move(opened.store);
     sound_ = std::make_unique<TestSoundSystem>();
     course_ = std::make_unique<PageSequencer>(content_, *store_, *sound_);
+    course_->setFaultReport([this](const QString& what) { fault_ = what; });
     pages_ = registerCoursePages(*course_);
     course_->launch();
 }
 
-// Every handled event commits, so a kill between two commands loses nothing more than
-// the exit path would have added.
+// A normal end takes the exit path, which commits; a kill leaves only what storage
+// already holds.
 void ScenarioRunner::end(bool commit) {
     if (!course_)
         failure(QStringLiteral("the course is not running"));
@@ -161,6 +162,8 @@ void ScenarioRunner::end(bool commit) {
     pages_.reset();
     course_.reset();
     sound_.reset();
+    if (!commit)
+        store_->abandonPending();
     store_.reset();
 }
 
@@ -212,7 +215,8 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
         needWords(line, 2);
         const QPointF centre = course().stage().object(shownObject(line.words[1]))->rect.center();
         course().pointerDown(centre);
-        course().pointerUp(centre);
+        if (!course_->ended())  // the exit button ends the course at the press
+            course().pointerUp(centre);
     } else if (command == QLatin1String("down")) {
         if (n == 2) {
             course().pointerDown(
@@ -304,7 +308,10 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
     } else if (what == QLatin1String("color") || what == QLatin1String("background")) {
         needWords(line, 4);
         const DisplayObject& o = *stage.object(anyObject(line.words[2]));
-        const Colour want = Colour(line.words[3].toUInt(nullptr, 16));
+        bool ok = false;
+        const Colour want = Colour(line.words[3].toUInt(&ok, 16));
+        if (!ok || !line.words[3].startsWith(QLatin1String("0x")))
+            failure(QStringLiteral("%1 is not a colour written 0xRRGGBB").arg(line.words[3]));
         const bool isColor = what == QLatin1String("color");
         const QString found =
             isColor ? hex(o.textColor)
@@ -369,12 +376,15 @@ bool ScenarioRunner::run(const QString& file) {
         return false;
     }
     folder_ = std::make_unique<QTemporaryDir>();
+    fault_.clear();
     bool passed = true;
     int lineNumber = 0;
     try {
         for (const ScenarioLine& line : parseScenario(QString::fromUtf8(input.readAll()), file)) {
             lineNumber = line.number;
             execute(line);
+            if (!fault_.isEmpty())
+                failure(QStringLiteral("a handler failed: %1").arg(fault_));
         }
     } catch (const ScenarioError& error) {
         out_ << (lineNumber ? QStringLiteral("%1:%2: ").arg(file).arg(lineNumber) : QString())

@@ -11,7 +11,7 @@ namespace cuaderno {
 
 class PageSequencer;
 class CoursePages;
-class ProgressStore;
+class SqliteProgressStore;
 class TestSoundSystem;
 struct CourseContent;
 
@@ -38,10 +38,11 @@ class ScenarioRunner {
     const CourseContent& content_;
     QTextStream& out_;
     std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ProgressStore> store_;
+    std::unique_ptr<SqliteProgressStore> store_;
     std::unique_ptr<TestSoundSystem> sound_;
     std::unique_ptr<PageSequencer> course_;
     std::unique_ptr<CoursePages> pages_;
+    QString fault_;
 };
 
 }  // namespace cuaderno
