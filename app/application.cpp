@@ -63,9 +63,15 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
              .popupShown = [this] { input_->abandonPress(); }}),
       stageView_(scene_, pool_),
       view_(&scene_),
-      input_(new PointerInput(view_, *this, [this] {
-          return pool_.popupOpen() || QApplication::activePopupWidget() != nullptr;
-      })) {
+      input_(new PointerInput(
+          view_, *this,
+          [this] { return pool_.popupOpen() || QApplication::activePopupWidget() != nullptr; },
+          [this](QPointF at) {
+              const DisplayObject* hit = course_.stage().object(course_.stage().hitTest(at));
+              return hit &&
+                     (hit->editable || hit->kind == ObjectKind::Chooser ||
+                      hit->kind == ObjectKind::PushButton || hit->kind == ObjectKind::RadioButton);
+          })) {
     // Items come and go with every page; an index would cost more to keep than it saves.
     scene_.setItemIndexMethod(QGraphicsScene::NoIndex);
     scene_.setSceneRect(0, 0, Stage::kWidth, Stage::kHeight);

@@ -100,6 +100,9 @@ QColor toColor(Colour colour) {
 }
 
 QColor inkOf(const DisplayObject& object, const LookStyle& look) {
+    // In an answer box black is a verdict of its own (being edited), not "no colour".
+    if (object.editable)
+        return toColor(object.textColor);
     return (object.textColor & 0xFFFFFF) == 0 ? look.ink : toColor(object.textColor);
 }
 

@@ -1,5 +1,6 @@
 #include "app/pointer_input.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -43,8 +44,13 @@ void PointerRouter::abandon() {
     sink_.pointerUp(last_);
 }
 
-PointerInput::PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen)
-    : QObject(&view), view_(view), router_(sink), popupOpen_(std::move(popupOpen)) {
+PointerInput::PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen,
+                           std::function<bool(QPointF)> reachesControl)
+    : QObject(&view),
+      view_(view),
+      router_(sink),
+      popupOpen_(std::move(popupOpen)),
+      reachesControl_(std::move(reachesControl)) {
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -72,8 +78,14 @@ bool PointerInput::eventFilter(QObject* watched, QEvent* event) {
             // Text still being composed belongs to the field it was typed in, before the
             // press can move the focus or change the page.
             QGuiApplication::inputMethod()->commit();
-            router_.press(toPage(mouse->position()), mouse->timestamp());
-            break;
+            const QPointF at = toPage(mouse->position());
+            const bool toControl = reachesControl_(at);
+            router_.press(at, mouse->timestamp());
+            if (toControl)
+                break;
+            if (QGraphicsScene* scene = view_.scene())
+                scene->setFocusItem(nullptr);
+            return true;
         }
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);

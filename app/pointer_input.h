@@ -47,7 +47,11 @@ class PointerRouter {
 class PointerInput : public QObject {
   public:
     // `popupOpen` says when a chooser's list is open: presses then belong to it.
-    PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen);
+    // `reachesControl` says whether a press at a page point lands on a run-time control
+    // or an editable field; any other press is kept from the widgets, so that one lying
+    // under an overlay can neither take it nor keep the focus.
+    PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen,
+                 std::function<bool(QPointF)> reachesControl);
 
     PointerRouter& router() { return router_; }
     // The press can no longer end by itself: a popup took the pointer, the window lost it.
@@ -62,6 +66,7 @@ class PointerInput : public QObject {
     QGraphicsView& view_;
     PointerRouter router_;
     std::function<bool()> popupOpen_;
+    std::function<bool(QPointF)> reachesControl_;
 };
 
 }  // namespace cuaderno

@@ -407,7 +407,8 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
     }
     switch (control.kind) {
         case ControlKind::LineEdit: {
-            QLineEdit* edit = control.lineEdit();
+            CourseLineEdit* edit = control.lineEdit();
+            edit->selectOnTouch = o.maxLength == 1;
             if (shown.align != o.look.align || shown.limit < 0) {
                 edit->setAlignment(horizontal(o.look.align) | Qt::AlignVCenter);
                 shown.align = o.look.align;

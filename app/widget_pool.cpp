@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace cuaderno {
 
@@ -41,8 +42,15 @@ void CourseChooser::hidePopup() {
     QComboBox::hidePopup();
 }
 
-QLineEdit* PooledControl::lineEdit() const {
-    return static_cast<QLineEdit*>(widget);
+void CourseLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    // After the course has answered the press (a rewrite of the text clears a selection).
+    if (selectOnTouch)
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+CourseLineEdit* PooledControl::lineEdit() const {
+    return static_cast<CourseLineEdit*>(widget);
 }
 CourseChooser* PooledControl::chooser() const {
     return static_cast<CourseChooser*>(widget);
@@ -70,7 +78,7 @@ PooledControl* WidgetPool::make(ControlKind kind) {
     QWidget* widget = nullptr;
     switch (kind) {
         case ControlKind::LineEdit: {
-            auto* edit = new QLineEdit;
+            auto* edit = new CourseLineEdit;
             edit->setStyleSheet(lineEditSheet());
             QObject::connect(
                 edit, &QLineEdit::textEdited, context_, [this, entry](const QString& text) {
@@ -158,7 +166,8 @@ void WidgetPool::reset(PooledControl& control) {
     const QSignalBlocker quiet(widget);
     switch (control.kind) {
         case ControlKind::LineEdit: {
-            QLineEdit* edit = control.lineEdit();
+            CourseLineEdit* edit = control.lineEdit();
+            edit->selectOnTouch = false;
             edit->setMaxLength(32767);
             edit->clear();
             edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

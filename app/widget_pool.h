@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <functional>
@@ -35,6 +36,17 @@ class CourseChooser : public QComboBox {
     bool popupOpen_ = false;
 };
 
+// An answer box. One that takes a single character selects it at a touch, so that what
+// the learner types next replaces it.
+class CourseLineEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    bool selectOnTouch = false;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
 // A radio button that takes a press anywhere on its rectangle, label included.
 class CourseRadioButton : public QRadioButton {
   public:
@@ -52,7 +64,7 @@ struct PooledControl {
     ObjectId object = kNoObject;
     QString group;  // radio buttons: the group it was put in
 
-    QLineEdit* lineEdit() const;
+    CourseLineEdit* lineEdit() const;
     CourseChooser* chooser() const;
     QPushButton* pushButton() const;
     CourseRadioButton* radioButton() const;

@@ -16,10 +16,11 @@ foreach(variable ESPEAK_NG SCRIPT OUTPUT)
 endforeach()
 
 set(pause "<break time=\"700ms\"/>")
-# Capitalised names, one or two words ("Padre", "Señora López"); byte-wise, so the
-# accented capitals are spelt out.
+# Capitalised names, one or two words ("Padre", "Señora López"). CMake matches bytes, so
+# the accented capitals are spelt out, and no multi-byte letter may stand in a bracket:
+# "¡" would shut out the "á" of "Tomás", which shares its second byte.
 set(capital "([A-Z]|Á|É|Í|Ó|Ú|Ñ)")
-set(word "${capital}[^ :,.;!?¡¿]*")
+set(word "${capital}[^ :,.;!?]*")
 set(speaker_line "^(${word}( ${word})?): (.+)$")
 # Speakers whose names do not end in -a but who are women.
 set(women_by_name Carmen Irene)

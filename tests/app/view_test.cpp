@@ -339,3 +339,51 @@ TEST(ViewTest, TheFeedbackClipShowsWhileItRunsAndRestsUnseen) {
 
 }  // namespace
 }  // namespace cuaderno
+
+namespace cuaderno {
+namespace {
+
+TEST(ViewTest, AOneLetterBoxTakesTheNextLetterInPlaceOfItsOwn) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(28);
+    run.settle();
+    auto* box = qobject_cast<QLineEdit*>(run.app().stageView().widgetOf(run.id("texto28_1")));
+    ASSERT_NE(box, nullptr);
+    run.tap(run.centreOf("texto28_1"));
+    QCoreApplication::processEvents();
+    typeKeys(box, QStringLiteral("F"));
+    run.settle();
+    run.tap(run.centreOf("texto28_1"));
+    QCoreApplication::processEvents();
+    typeKeys(box, QStringLiteral("v"));
+    run.settle();
+    EXPECT_EQ(run.course().stage().object(run.id("texto28_1"))->text, QStringLiteral("v"));
+}
+
+TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(8);
+    run.settle();
+    auto* box = qobject_cast<QLineEdit*>(run.app().stageView().widgetOf(run.id("texto8_1")));
+    ASSERT_NE(box, nullptr);
+    run.app().view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app().view()));
+    run.tap(run.centreOf("texto8_1"));
+    // An embedded widget's focus is its proxy's focus in the scene.
+    auto boxFocused = [&run, box] {
+        return run.app().view().scene()->focusItem() == box->graphicsProxyWidget();
+    };
+    ASSERT_TRUE(boxFocused());
+    run.tap(run.centreOf("dicas8_bt"));
+    ASSERT_TRUE(run.course().hintsOpen);
+    EXPECT_FALSE(boxFocused()) << "the box gives up the focus to a press elsewhere";
+    run.tap(run.centreOf("texto8_1"));
+    EXPECT_FALSE(boxFocused()) << "the overlay lies over the box";
+    // Keys go where the window sends them: to the scene's focus item, if any.
+    typeKeys(&run.app().view(), QStringLiteral("x"));
+    run.settle();
+    EXPECT_EQ(run.course().stage().object(run.id("texto8_1"))->text, QString());
+}
+
+}  // namespace
+}  // namespace cuaderno
