@@ -130,3 +130,35 @@ TEST_F(Course, TheExitNoticeCanBeCancelled) {
 
 }  // namespace
 }  // namespace cuaderno
+
+namespace cuaderno {
+namespace {
+
+TEST_F(Course, TheNamePanelShowsOnlyWhileNeitherTheNameNorTheFlagIsStored) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, StoreValue>> stored;
+        bool panelShown;
+        bool swipeLeavesThePage;
+    };
+    const Case cases[] = {
+        {"empty store", {}, true, false},
+        {"the flag alone", {{"primeiroacesso", true}}, false, false},
+        {"the name alone", {{"nome", QStringLiteral("Ana")}}, false, true},
+        {"a name that is not a text", {{"nome", qint64(7)}}, true, false},
+    };
+    for (const Case& c : cases) {
+        MemoryStore fresh;
+        for (const auto& [key, value] : c.stored)
+            fresh.write(key, value);
+        PageSequencer sequencer(content, fresh, sound);
+        auto registered = registerCoursePages(sequencer);
+        sequencer.launch();
+        EXPECT_EQ(sequencer.stage().isShown(sequencer.id(u"nome_mc")), c.panelShown) << c.what;
+        sequencer.swipe(-1);
+        EXPECT_EQ(sequencer.page() == 2, c.swipeLeavesThePage) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace cuaderno
