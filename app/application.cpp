@@ -88,6 +88,9 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&tick_, &QTimer::timeout, this, &Application::tick);
     warmUpTimer_.setInterval(0);
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
+    lookAheadTimer_.setInterval(0);
+    connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
+    view_.onFrame = [this] { planLookAhead(); };
     syncTimer_.setSingleShot(true);
     syncTimer_.setInterval(0);
     connect(&syncTimer_, &QTimer::timeout, this, &Application::sync);
@@ -130,12 +133,12 @@ void Application::start() {
 
 namespace {
 
-void collectPictures(const std::vector<ObjectLayout>& layouts, QStringList& names) {
+template <typename Use>
+void forEachPicture(const std::vector<ObjectLayout>& layouts, const Use& use) {
     for (const ObjectLayout& layout : layouts) {
-        const QString& name = layout.object.look.picture;
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
-        collectPictures(layout.children, names);
+        if (!layout.object.look.picture.isEmpty() && layout.object.kind != ObjectKind::Text)
+            use(layout.object);
+        forEachPicture(layout.children, use);
     }
 }
 
@@ -150,10 +153,14 @@ void Application::planWarmUp() {
         warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });
     }
     QStringList pictures;
+    const auto collect = [&pictures](const DisplayObject& object) {
+        if (!pictures.contains(object.look.picture))
+            pictures << object.look.picture;
+    };
     const CourseContent& content = course_.content();
-    collectPictures(content.shellObjects, pictures);
-    for (int page = 1; page <= 90; ++page)
-        collectPictures(content.page(page).objects, pictures);
+    forEachPicture(content.shellObjects, collect);
+    for (int page = Timeline::kFirstPage; page <= Timeline::kLastPage; ++page)
+        forEachPicture(content.page(page).objects, collect);
     for (const QString& name : pictures)
         warmUp_.push_back([this, name] { stageView_.preparePicture(name); });
     std::reverse(warmUp_.begin(), warmUp_.end());
@@ -168,6 +175,42 @@ void Application::warmUpStep() {
     const std::function<void()> step = std::move(warmUp_.back());
     warmUp_.pop_back();
     step();
+}
+
+// A page-sized SVG drawn for the first time takes a good part of a frame. The pictures of
+// the pages one move away, by a swipe to either side or by the home button, are drawn at
+// the size they would be shown at, one per idle step after the frame.
+void Application::planLookAhead() {
+    const std::pair<int, qreal> from(course_.page(), view_.deviceScale());
+    if (from == lookedAheadFrom_)
+        return;
+    lookedAheadFrom_ = from;
+    lookAhead_.clear();
+    const auto collect = [this](const DisplayObject& object) {
+        const PictureUse use{object.look.picture, object.rect.size()};
+        if (std::find(lookAhead_.begin(), lookAhead_.end(), use) == lookAhead_.end())
+            lookAhead_.push_back(use);
+    };
+    // Taken from the back, so the page after comes first.
+    for (int page : {Timeline::kFirstPage, from.first - 1, from.first + 1}) {
+        if (page >= Timeline::kFirstPage && page <= Timeline::kLastPage && page != from.first)
+            forEachPicture(course_.content().page(page).objects, collect);
+    }
+    lookAheadTimer_.start();
+}
+
+void Application::lookAheadStep() {
+    if (lookAhead_.empty()) {
+        lookAheadTimer_.stop();
+        return;
+    }
+    const PictureUse use = std::move(lookAhead_.back());
+    lookAhead_.pop_back();
+    stageView_.drawAhead(use.name, use.box, lookedAheadFrom_.second);
+}
+
+bool Application::lookedAhead() const {
+    return lookAhead_.empty() && lookedAheadFrom_ == std::pair(course_.page(), view_.deviceScale());
 }
 
 void Application::requestExit() {

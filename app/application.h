@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QSocketNotifier;
@@ -38,6 +39,8 @@ class Application : public QObject, private PointerSink {
     WidgetPool& widgets() { return pool_; }
     // Whether what a first visit would make is made already.
     bool warmedUp() const { return warmUpPlanned_ && warmUp_.empty(); }
+    // Whether the pictures of the pages one move from the one shown are drawn at its size.
+    bool lookedAhead() const;
     // Brings the view in step with the stage at once.
     void sync();
 
@@ -53,6 +56,8 @@ class Application : public QObject, private PointerSink {
     void watchSignals();
     void planWarmUp();
     void warmUpStep();
+    void planLookAhead();
+    void lookAheadStep();
 
     PageSequencer course_;
     std::unique_ptr<CoursePages> pages_;
@@ -66,6 +71,14 @@ class Application : public QObject, private PointerSink {
     QTimer warmUpTimer_;
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
+    QTimer lookAheadTimer_;
+    struct PictureUse {
+        QString name;
+        QSizeF box;
+        bool operator==(const PictureUse&) const = default;
+    };
+    std::vector<PictureUse> lookAhead_;
+    std::pair<int, qreal> lookedAheadFrom_{0, 0};  // the page and the device scale
     QSocketNotifier* signals_ = nullptr;
 };
 

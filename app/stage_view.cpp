@@ -7,10 +7,8 @@
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
-#include <QGraphicsSvgItem>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QSvgRenderer>
 
@@ -78,16 +76,6 @@ Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
     if (o.kind == ObjectKind::Clip && look.burst && o.playing)
         a.burst = qreal(o.frame - 1) / (o.frameCount - 1);
     return a;
-}
-
-// Hiding an item throws its cached pixels away, and drawing a page-sized SVG again is
-// most of a frame; a picture out of sight is made fully transparent instead, and keeps
-// them for the next page that shows it.
-void conceal(QGraphicsItem* picture) {
-    picture->setOpacity(0);
-}
-void reveal(QGraphicsItem* picture) {
-    picture->setOpacity(1);
 }
 
 bool paintsAnything(const Appearance& a) {
@@ -211,7 +199,53 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
 }
 
+// ---- PictureItem
+
+PictureItem::PictureItem(PictureLibrary& library) : library_(library) {
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void PictureItem::setPicture(const QString& name, QSizeF size) {
+    if (size != size_)
+        prepareGeometryChange();
+    name_ = name;
+    size_ = size;
+    update();
+}
+
+void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QTransform world = painter->worldTransform();
+    if (world.type() > QTransform::TxScale || world.m11() != world.m22()) {
+        if (QSvgRenderer* renderer = library_.renderer(name_))
+            renderer->render(painter, boundingRect());
+        return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QPixmap drawing = library_.drawing(name_, size_, world.m11() * ratio);
+    if (drawing.isNull())
+        return;
+    // Laid on whole device pixels one for one, the drawing stays as sharp as the SVG.
+    const QPointF corner = world.map(QPointF(0, 0)) * ratio;
+    const QPointF at(std::round(corner.x()), std::round(corner.y()));
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(QRectF(at / ratio, QSizeF(drawing.size()) / ratio), drawing,
+                        QRectF(drawing.rect()));
+    painter->restore();
+}
+
 // ---- PictureLibrary
+
+namespace {
+
+// The page shown, the three one move away and room for the small pictures.
+constexpr qreal kPagesOfDrawings = 5;
+
+qint64 bytesOf(const QPixmap& pixmap) {
+    return qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+}
+
+}  // namespace
 
 PictureLibrary::PictureLibrary() = default;
 
@@ -240,28 +274,41 @@ QSvgRenderer* PictureLibrary::renderer(const QString& name) {
     return renderer;
 }
 
-QGraphicsSvgItem* PictureLibrary::take(const QString& name, QGraphicsScene& scene) {
-    auto it = idle_.find(name);
-    if (it != idle_.end()) {
-        QGraphicsSvgItem* item = *it;
-        idle_.erase(it);
-        return item;
-    }
-    auto* item = new QGraphicsSvgItem;
-    item->setSharedRenderer(renderer(name));
-    // Drawing an SVG anew is most of a frame; its device pixels are kept instead.
-    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    // Its default limit (1024 × 768) leaves a page-sized picture uncached on a tall screen.
-    item->setMaximumCacheSize(QSize(4096, 4096));
-    item->setAcceptedMouseButtons(Qt::NoButton);
-    conceal(item);
-    scene.addItem(item);
-    return item;
+QSizeF PictureLibrary::fitted(const QString& name, QSizeF box) {
+    const QSvgRenderer* picture = renderer(name);
+    const QSizeF natural = picture ? QSizeF(picture->defaultSize()) : QSizeF();
+    if (natural.isEmpty())
+        return box;
+    return natural * std::min(box.width() / natural.width(), box.height() / natural.height());
 }
 
-void PictureLibrary::giveBack(const QString& name, QGraphicsSvgItem* item) {
-    conceal(item);
-    idle_.insert(name, item);
+QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
+    const QSize pixels = (size * scale).toSize();
+    if (pixels.isEmpty())
+        return QPixmap();
+    auto it = std::find_if(drawings_.begin(), drawings_.end(), [&](const Drawing& d) {
+        return d.pixmap.size() == pixels && d.name == name;
+    });
+    if (it != drawings_.end()) {
+        drawings_.splice(drawings_.begin(), drawings_, it);
+        return it->pixmap;
+    }
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    if (QSvgRenderer* picture = renderer(name)) {
+        QPainter painter(&pixmap);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        picture->render(&painter);
+    }
+    drawings_.push_front({name, pixmap});
+    drawingBytes_ += bytesOf(pixmap);
+    // Measured against the page at the size it is drawn now, older sizes going first.
+    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
+    while (drawingBytes_ > kPagesOfDrawings * page && drawings_.size() > 1) {
+        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
+        drawings_.pop_back();
+    }
+    return pixmap;
 }
 
 // ---- StageView
@@ -272,8 +319,7 @@ struct StageView::Shown {
     QRectF rect;
     ObjectItem* item = nullptr;
 
-    QGraphicsSvgItem* picture = nullptr;
-    QString pictureName;
+    PictureItem* picture = nullptr;
     QRectF pictureRect;
 
     PooledControl* control = nullptr;
@@ -353,34 +399,31 @@ void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
 
 void StageView::showPicture(Shown& shown, const DisplayObject& object, qreal z) {
     const QString& name = object.kind == ObjectKind::Text ? QString() : object.look.picture;
-    if (shown.pictureName != name || !shown.picture) {
-        if (shown.picture)
-            pictures_.giveBack(shown.pictureName, shown.picture);
-        shown.picture = nullptr;
-        shown.pictureName = name;
-        shown.pictureRect = QRectF();
-        if (!name.isEmpty() && pictures_.renderer(name))
-            shown.picture = pictures_.take(name, scene_);
-    }
-    QGraphicsSvgItem* picture = shown.picture;
-    if (!picture)
+    if (name.isEmpty() || !pictures_.renderer(name)) {
+        dropPicture(shown);
         return;
-    if (shown.pictureRect != object.rect) {
+    }
+    if (!shown.picture) {
+        shown.picture = takePicture();
+        shown.pictureRect = QRectF();
+    }
+    PictureItem* picture = shown.picture;
+    if (picture->name() != name || shown.pictureRect != object.rect) {
         // Fitted whole into its rectangle and centred, never stretched out of shape.
-        const QSizeF natural = picture->boundingRect().size();
-        const QSizeF box = object.rect.size();
-        const qreal scale = natural.isEmpty() ? 1
-                                              : std::min(box.width() / natural.width(),
-                                                         box.height() / natural.height());
-        picture->setTransform(QTransform::fromScale(scale, scale));
-        const QPointF offset((box.width() - natural.width() * scale) / 2,
-                             (box.height() - natural.height() * scale) / 2);
-        picture->setPos(object.rect.topLeft() + offset);
+        const QSizeF size = pictures_.fitted(name, object.rect.size());
+        picture->setPicture(name, size);
+        const QSizeF room = object.rect.size() - size;
+        picture->setPos(object.rect.topLeft() + QPointF(room.width(), room.height()) / 2);
         shown.pictureRect = object.rect;
     }
     if (picture->zValue() != z)
         picture->setZValue(z);
-    reveal(picture);
+    picture->show();
+}
+
+void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
+    if (pictures_.renderer(name))
+        pictures_.drawing(name, pictures_.fitted(name, box), scale);
 }
 
 void StageView::showControl(Shown& shown, const DisplayObject& o) {
@@ -480,7 +523,7 @@ void StageView::hide(Shown& shown) {
     if (shown.item)
         shown.item->hide();
     if (shown.picture)
-        conceal(shown.picture);
+        shown.picture->hide();
     if (shown.control)
         shown.control->proxy->hide();
 }
@@ -490,8 +533,7 @@ void StageView::forget(Shown& shown) {
         shown.item->hide();
         idleItems_.push_back(shown.item);
     }
-    if (shown.picture)
-        pictures_.giveBack(shown.pictureName, shown.picture);
+    dropPicture(shown);
     pool_.release(shown.control);
 }
 
@@ -506,6 +548,24 @@ ObjectItem* StageView::takeItem() {
     return item;
 }
 
+void StageView::dropPicture(Shown& shown) {
+    if (!shown.picture)
+        return;
+    shown.picture->hide();
+    idlePictures_.push_back(std::exchange(shown.picture, nullptr));
+}
+
+PictureItem* StageView::takePicture() {
+    if (!idlePictures_.empty()) {
+        PictureItem* picture = idlePictures_.back();
+        idlePictures_.pop_back();
+        return picture;
+    }
+    auto* picture = new PictureItem(pictures_);
+    scene_.addItem(picture);
+    return picture;
+}
+
 const ObjectItem* StageView::itemOf(ObjectId id) const {
     auto it = shown_.find(id);
     return it == shown_.end() ? nullptr : it->second->item;
@@ -516,7 +576,7 @@ QWidget* StageView::widgetOf(ObjectId id) const {
     return it == shown_.end() || !it->second->control ? nullptr : it->second->control->widget;
 }
 
-QGraphicsSvgItem* StageView::pictureOf(ObjectId id) const {
+const PictureItem* StageView::pictureOf(ObjectId id) const {
     auto it = shown_.find(id);
     return it == shown_.end() ? nullptr : it->second->picture;
 }
@@ -539,9 +599,6 @@ PageView::PageView(QGraphicsScene* scene) : QGraphicsView(scene) {
 // The view keeps its scroll offset in whole pixels, and its own centring rounds, which
 // puts presses a pixel or two off at some sizes. It is shown exactly the viewport's area
 // instead, in page units, with the page's margin rounded to a whole pixel.
-constexpr int kPagesOfPictures = 14;
-constexpr int kLeastPictureCacheKiB = 10 * 1024;  // Qt's own default
-
 void PageView::fitPage() {
     const QSizeF area = viewport()->size();
     const qreal scale = std::min(area.width() / Stage::kWidth, area.height() / Stage::kHeight);
@@ -551,10 +608,6 @@ void PageView::fitPage() {
                          std::round((area.height() - Stage::kHeight * scale) / 2));
     setSceneRect(QRectF(-margin / scale, area / scale));
     setTransform(QTransform::fromScale(scale, scale));
-    // Room for the cached pixels of a dozen page-sized pictures at this size: the course
-    // has about that many, so turning back to a page never draws its SVG again.
-    const int pageKiB = int(area.width() * area.height() * 4 / 1024);
-    QPixmapCache::setCacheLimit(std::max(kLeastPictureCacheKiB, kPagesOfPictures * pageKiB));
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
@@ -580,6 +633,8 @@ void PageView::paintEvent(QPaintEvent* event) {
     QGraphicsView::paintEvent(event);
     if (onFirstFrame)
         std::exchange(onFirstFrame, nullptr)();
+    if (onFrame)
+        onFrame();
 }
 
 }  // namespace cuaderno

@@ -5,13 +5,14 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QPixmap>
 #include <QStaticText>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <unordered_map>
 
-class QGraphicsSvgItem;
 class QSvgRenderer;
 
 namespace cuaderno {
@@ -60,20 +61,47 @@ class ObjectItem : public QGraphicsItem {
     int shadow_ = 0;
 };
 
-// The course's SVG pictures by media name, each file read once and shared by every item
-// that shows it. A name without a picture shows nothing.
+class PictureLibrary;
+
+// A picture fitted into its object's rectangle, painted from the library's drawing of it
+// at the size it takes on screen.
+class PictureItem : public QGraphicsItem {
+  public:
+    explicit PictureItem(PictureLibrary& library);
+    void setPicture(const QString& name, QSizeF size);
+    const QString& name() const { return name_; }
+
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), size_); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+  private:
+    PictureLibrary& library_;
+    QString name_;
+    QSizeF size_;
+};
+
+// The course's SVG pictures by media name, each file read once, and each drawn once per
+// size in device pixels for every item that shows it. A name without a picture shows
+// nothing.
 class PictureLibrary {
   public:
     PictureLibrary();
     ~PictureLibrary();
     QSvgRenderer* renderer(const QString& name);
-    // An item that draws the picture, cached in device pixels; reused once handed back.
-    QGraphicsSvgItem* take(const QString& name, QGraphicsScene& scene);
-    void giveBack(const QString& name, QGraphicsSvgItem* item);
+    // The picture's own shape, fitted whole into `box`.
+    QSizeF fitted(const QString& name, QSizeF box);
+    // The picture `size` page units large at `scale` device pixels a unit. Drawings are
+    // kept for as long as there is room for the pages around the one shown.
+    QPixmap drawing(const QString& name, QSizeF size, qreal scale);
 
   private:
+    struct Drawing {
+        QString name;
+        QPixmap pixmap;
+    };
     QHash<QString, QSvgRenderer*> renderers_;  // null for a name that has no file
-    QMultiHash<QString, QGraphicsSvgItem*> idle_;
+    std::list<Drawing> drawings_;              // the most recently used first
+    qint64 drawingBytes_ = 0;
 };
 
 // Mirrors the stage into the scene. Each sync compares every shown object with what was
@@ -86,11 +114,13 @@ class StageView {
     void sync(const Stage& stage);
     // Reads and parses a picture ahead of the first page that shows it.
     void preparePicture(const QString& name) { pictures_.renderer(name); }
+    // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
+    void drawAhead(const QString& name, QSizeF box, qreal scale);
 
     // What the view shows for an object, for tests and measurements; null when nothing.
     const ObjectItem* itemOf(ObjectId id) const;
     QWidget* widgetOf(ObjectId id) const;
-    QGraphicsSvgItem* pictureOf(ObjectId id) const;
+    const PictureItem* pictureOf(ObjectId id) const;
 
   private:
     struct Shown;
@@ -100,12 +130,15 @@ class StageView {
     void hide(Shown& shown);
     void forget(Shown& shown);
     ObjectItem* takeItem();
+    PictureItem* takePicture();
+    void dropPicture(Shown& shown);
 
     QGraphicsScene& scene_;
     WidgetPool& pool_;
     PictureLibrary pictures_;
     std::unordered_map<ObjectId, std::unique_ptr<Shown>> shown_;
     std::vector<ObjectItem*> idleItems_;
+    std::vector<PictureItem*> idlePictures_;
     std::vector<ObjectId> order_;
     quint64 generation_ = 0;
 };
@@ -120,6 +153,10 @@ class PageView : public QGraphicsView {
     std::function<bool()> onClose;
     // Called once, after the first frame is painted.
     std::function<void()> onFirstFrame;
+    // Called after every frame.
+    std::function<void()> onFrame;
+    // Device pixels to a page unit, as the page is shown now.
+    qreal deviceScale() const { return transform().m11() * devicePixelRatioF(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

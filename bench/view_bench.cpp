@@ -1,6 +1,11 @@
 // The course on screen, offscreen at 960 × 1600: a page turn brought to a painted frame,
 // on a first visit and on a later one; one display tick with every page's handlers
 // attached; and the application's own start-up, to its first painted frame.
+//
+// Between page turns the event loop runs as it would between a learner's swipes, which
+// come no closer than about 150 ms: the frame reaches the window and the application does
+// its idle work, drawing the pictures of the pages one move away. It runs until that work
+// is done, never for longer than the gap between two swipes; only the turn is timed.
 #include "app/application.h"
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
@@ -28,6 +33,7 @@ namespace cuaderno {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kLeastSwipeGapMs = 150;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -52,13 +58,25 @@ struct OnScreen {
         static const CourseContent loaded = CourseContent::load();
         return loaded;
     }
-    // The move, the view brought in step and the whole frame painted.
+    // The move, the view brought in step and the whole frame painted, after a pause.
     double turnTo(int page) {
+        idle();
+        // Back to the first page is the home button's move, which also has the next visit
+        // to page 2 show the unit menu rather than go on where the learner left off.
+        if (page == Timeline::kFirstPage)
+            store->write(QStringLiteral("frame"), qint64(2));
         const Clock::time_point start = Clock::now();
         app->course().timeline().goTo(page);
         app->sync();
         paint();
         return msSince(start);
+    }
+    // Until the idle work is done, for no longer than a learner leaves between swipes.
+    void idle() {
+        const Clock::time_point start = Clock::now();
+        do
+            QCoreApplication::processEvents();
+        while (!app->lookedAhead() && msSince(start) < kLeastSwipeGapMs);
     }
     void paint() {
         QPainter painter(&frame);
@@ -75,6 +93,18 @@ struct OnScreen {
 OnScreen& screen() {
     static OnScreen* running = new OnScreen;  // lives to the end; Qt tears down after main
     return *running;
+}
+
+// The process's peak resident memory so far.
+double peakMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
 }
 
 void report(benchmark::State& state, std::vector<double> times, const std::vector<int>& pages) {
@@ -130,6 +160,8 @@ void PageTurnLaterVisit(benchmark::State& state) {
         state.SetIterationTime(pass / 1e3 / 90);
     }
     report(state, times, pages);
+    // With every page shown: what the pictures kept for later visits cost.
+    state.counters["VmHWM_MiB"] = peakMiB();
 }
 BENCHMARK(PageTurnLaterVisit)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
