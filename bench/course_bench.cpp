@@ -2,6 +2,7 @@
 // tick with the handlers of every page attached.
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
@@ -15,10 +16,7 @@ struct RunningCourse {
         store.write(QStringLiteral("nome"), QStringLiteral("Ana"));
         course.launch();
     }
-    static const CourseContent& content() {
-        static const CourseContent loaded = CourseContent::load();
-        return loaded;
-    }
+    static const CourseContent& content() { return loadedCourse(); }
     // Enters every page once, so that every page's handlers are attached.
     void visitEveryPage() {
         for (int page = 3; page <= 90; ++page)

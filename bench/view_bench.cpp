@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
+#include "tests/support/loaded_course.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,10 +55,7 @@ struct OnScreen {
         frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
         paint();
     }
-    static const CourseContent& content() {
-        static const CourseContent loaded = CourseContent::load();
-        return loaded;
-    }
+    static const CourseContent& content() { return loadedCourse(); }
     // The move, the view brought in step and the whole frame painted, after a pause.
     double turnTo(int page) {
         idle();

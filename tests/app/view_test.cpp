@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
+#include "tests/support/loaded_course.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,11 +18,6 @@
 namespace cuaderno {
 namespace {
 
-const CourseContent& content() {
-    static const CourseContent loaded = CourseContent::load();
-    return loaded;
-}
-
 // One run of the application, on a store of its own in a temporary data folder.
 class CourseRun {
   public:
@@ -32,7 +28,7 @@ class CourseRun {
             store_->write(QStringLiteral("nome"), storedName);
             store_->commit();
         }
-        app_ = std::make_unique<Application>(content(), *store_, sound_);
+        app_ = std::make_unique<Application>(loadedCourse(), *store_, sound_);
         app_->start();
         app_->view().resize(480, 800);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&app_->view()));

@@ -1,6 +1,7 @@
 #include "content/course_content.h"
 #include "pages/page_table.h"
 #include "shell/hints_overlay.h"
+#include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
@@ -11,11 +12,6 @@
 namespace cuaderno {
 namespace {
 
-const CourseContent& content() {
-    static const CourseContent loaded = CourseContent::load();
-    return loaded;
-}
-
 bool isExercisePage(int page) {
     const int place = (page - 3) % 22;
     return page >= 3 && place != 0 && place != 7 && place != 14 && place != 21;
@@ -23,7 +19,7 @@ bool isExercisePage(int page) {
 
 TEST(HintsOverlay, EveryExercisePageHasItsHintPageInTheOverlay) {
     const ObjectLayout* overlay = nullptr;
-    for (const ObjectLayout& o : content().shellObjects) {
+    for (const ObjectLayout& o : loadedCourse().shellObjects) {
         if (o.object.name == QLatin1String("dicas_mc"))
             overlay = &o;
     }
@@ -72,7 +68,7 @@ TEST(HintsOverlay, RaisedOnlyWhereTheCourseSaysSo) {
 TEST(HintsOverlay, OpeningRaisesOrKeepsItsPlaceAndClosingKeepsBoth) {
     MemoryStore store;
     TestSoundSystem sound;
-    PageSequencer course(content(), store, sound);
+    PageSequencer course(loadedCourse(), store, sound);
     auto pages = registerCoursePages(course);
     course.launch();
     Stage& stage = course.stage();
@@ -98,11 +94,11 @@ TEST(HintsOverlay, OpeningRaisesOrKeepsItsPlaceAndClosingKeepsBoth) {
 
 TEST(Overlays, LeaveTheHeaderBarUncovered) {
     double headerBottom = 0;
-    for (const ObjectLayout& o : content().shellObjects) {
+    for (const ObjectLayout& o : loadedCourse().shellObjects) {
         if (o.object.kind != ObjectKind::Clip)
             headerBottom = std::max(headerBottom, o.object.rect.bottom());
     }
-    for (const ObjectLayout& o : content().shellObjects) {
+    for (const ObjectLayout& o : loadedCourse().shellObjects) {
         if (o.object.kind == ObjectKind::Clip) {
             EXPECT_GE(o.object.rect.top(), headerBottom) << o.object.name.toStdString();
         }

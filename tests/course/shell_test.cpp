@@ -1,5 +1,6 @@
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
@@ -22,11 +23,7 @@ class Course : public ::testing::Test {
         course->pointerUp(centre(name));
     }
 
-    static const CourseContent& courseContent() {
-        static const CourseContent loaded = CourseContent::load();
-        return loaded;
-    }
-    const CourseContent& content = courseContent();
+    const CourseContent& content = loadedCourse();
     MemoryStore store;
     TestSoundSystem sound;
     std::unique_ptr<PageSequencer> course;

@@ -1,6 +1,7 @@
 #include "shell/sound_buttons.h"
 
 #include "pages/page_table.h"
+#include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
@@ -77,7 +78,7 @@ TEST(SoundButtons, EachUnitHasTwentyOneButtonsAndOnlyListeningPagesHaveFour) {
 // An end that a backend delivers late, for a playback that has been replaced or stopped
 // since, awards nothing; only the channel's current, awaited playback can.
 TEST(SoundButtons, AnEndOfAReplacedOrStoppedPlaybackAwardsNothing) {
-    static const CourseContent content = CourseContent::load();
+    const CourseContent& content = loadedCourse();
     MemoryStore store;
     store.write(QStringLiteral("nome"), QStringLiteral("Ana"));
     store.write(QStringLiteral("frame"), qint64(4));

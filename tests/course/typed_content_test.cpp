@@ -1,5 +1,6 @@
 #include "content/course_content.h"
 #include "pages/typed/typed_answer_record.h"
+#include "tests/support/loaded_course.h"
 
 #include <QJsonDocument>
 
@@ -10,11 +11,6 @@
 
 namespace cuaderno {
 namespace {
-
-const CourseContent& course() {
-    static const CourseContent loaded = CourseContent::load();
-    return loaded;
-}
 
 // One accepted answer: the lengths of its words and how many accented capitals it has.
 struct AnswerForm {
@@ -51,11 +47,11 @@ bool isTyped(const PageContent& content) {
 }
 
 TypedAnswerRecord recordOf(int page) {
-    return TypedAnswerRecord::read(course().page(page));
+    return TypedAnswerRecord::read(loadedCourse().page(page));
 }
 
 const DisplayObject* objectOf(int page, const QString& name) {
-    for (const ObjectLayout& layout : course().page(page).objects) {
+    for (const ObjectLayout& layout : loadedCourse().page(page).objects) {
         if (layout.object.name == name)
             return &layout.object;
     }
@@ -90,7 +86,7 @@ TEST(TypedContent, TheTypedKindsServeExactlyTheseEighteenPages) {
     expected.insert(kTrueFalsePages.begin(), kTrueFalsePages.end());
     std::set<int> found;
     for (int page = 1; page <= 90; ++page) {
-        if (isTyped(course().page(page)))
+        if (isTyped(loadedCourse().page(page)))
             found.insert(page);
     }
     EXPECT_EQ(found, expected);
@@ -154,7 +150,7 @@ TEST(TypedContent, OrderingBoxesTakeEachDigitOnce) {
 
 TEST(TypedContent, AnswerBoxesAreBigEnoughToTouchAndHoldTheirAnswers) {
     for (int page = 1; page <= 90; ++page) {
-        if (!isTyped(course().page(page)))
+        if (!isTyped(loadedCourse().page(page)))
             continue;
         const TypedAnswerRecord record = recordOf(page);
         for (int k = 1; k <= record.boxCount(); ++k) {
@@ -195,7 +191,7 @@ TEST(TypedContent, BadRecordsStopStartUpNamingTheField) {
          "objects: expected an editable text field texto8_5"},
     };
     for (const Case& c : cases) {
-        PageContent page = course().page(8);
+        PageContent page = loadedCourse().page(8);
         page.record = QJsonDocument::fromJson(c.record).object();
         std::string failure = "read";
         try {

@@ -3,6 +3,7 @@
 #include "pages/page_table.h"
 #include "pages/typed/typed_answer_record.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
@@ -11,15 +12,10 @@
 namespace cuaderno {
 namespace {
 
-const CourseContent& content() {
-    static const CourseContent loaded = CourseContent::load();
-    return loaded;
-}
-
 class TypedPages : public ::testing::TestWithParam<int> {
   protected:
     void start() {
-        course = std::make_unique<PageSequencer>(content(), store, sound);
+        course = std::make_unique<PageSequencer>(loadedCourse(), store, sound);
         pages = registerCoursePages(*course);
         course->launch();
         course->timeline().goTo(GetParam());
@@ -41,7 +37,7 @@ class TypedPages : public ::testing::TestWithParam<int> {
 
 TEST_P(TypedPages, RightAnswersTypedSmallScoreOnceWrongOnesCostEveryTime) {
     const int page = GetParam();
-    const TypedAnswerRecord record = TypedAnswerRecord::read(content().page(page));
+    const TypedAnswerRecord record = TypedAnswerRecord::read(loadedCourse().page(page));
     start();
     const QString verify = QStringLiteral("verificar%1").arg(page);
     EXPECT_EQ(course->stage().isShown(course->id(QStringLiteral("dicas%1_bt").arg(page))),
