@@ -84,9 +84,10 @@ class CourseRun {
         settle();
     }
 
-    QLineEdit* nameField() {
-        return qobject_cast<QLineEdit*>(app_->stageView().widgetOf(id("nome_tx")));
+    QLineEdit* lineEdit(const char* name) {
+        return qobject_cast<QLineEdit*>(app_->stageView().widgetOf(id(name)));
     }
+    QLineEdit* nameField() { return lineEdit("nome_tx"); }
 
   private:
     QTemporaryDir home_;
@@ -296,21 +297,6 @@ TEST(ViewTest, WithoutANameAFlickStaysOnTheStartPage) {
     EXPECT_EQ(run.course().page(), 1);
 }
 
-}  // namespace
-}  // namespace cuaderno
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs no display.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
-
-namespace cuaderno {
-namespace {
-
 TEST(ViewTest, TheFeedbackClipShowsWhileItRunsAndRestsUnseen) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(8);
@@ -333,17 +319,11 @@ TEST(ViewTest, TheFeedbackClipShowsWhileItRunsAndRestsUnseen) {
     EXPECT_FALSE(burstSeen());
 }
 
-}  // namespace
-}  // namespace cuaderno
-
-namespace cuaderno {
-namespace {
-
 TEST(ViewTest, AOneLetterBoxTakesTheNextLetterInPlaceOfItsOwn) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(28);
     run.settle();
-    auto* box = qobject_cast<QLineEdit*>(run.app().stageView().widgetOf(run.id("texto28_1")));
+    QLineEdit* box = run.lineEdit("texto28_1");
     ASSERT_NE(box, nullptr);
     run.tap(run.centreOf("texto28_1"));
     QCoreApplication::processEvents();
@@ -360,7 +340,7 @@ TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(8);
     run.settle();
-    auto* box = qobject_cast<QLineEdit*>(run.app().stageView().widgetOf(run.id("texto8_1")));
+    QLineEdit* box = run.lineEdit("texto8_1");
     ASSERT_NE(box, nullptr);
     run.app().view().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app().view()));
@@ -383,3 +363,12 @@ TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
 
 }  // namespace
 }  // namespace cuaderno
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
