@@ -24,7 +24,6 @@ ObjectId Stage::add(DisplayObject object, ObjectId below) {
         order_.insert(below == kNoObject ? order_.end() : at, id);
     }
     objects_.emplace(id, std::move(object));
-    ++revision_;
     return id;
 }
 
@@ -51,7 +50,6 @@ void Stage::remove(ObjectId id) {
             byName_.erase(named);
     }
     objects_.erase(it);
-    ++revision_;
 }
 
 DisplayObject* Stage::object(ObjectId id) {
@@ -83,10 +81,8 @@ ObjectId Stage::find(QStringView name) const {
 }
 
 void Stage::setVisible(ObjectId id, bool visible) {
-    if (DisplayObject* o = object(id); o && o->visible != visible) {
+    if (DisplayObject* o = object(id))
         o->visible = visible;
-        ++revision_;
-    }
 }
 
 std::vector<ObjectId>& Stage::siblingsOf(const DisplayObject& object) {
@@ -100,7 +96,6 @@ void Stage::raiseToTop(ObjectId id) {
     std::vector<ObjectId>& siblings = siblingsOf(*o);
     erase(siblings, id);
     siblings.push_back(id);
-    ++revision_;
 }
 
 bool Stage::isShown(ObjectId id) const {

@@ -46,10 +46,6 @@ class Stage {
     const std::vector<ObjectId>& stackingOrder() const { return order_; }
     // Every shown object, topmost first, children before their clip.
     std::vector<ObjectId> shownTopmostFirst() const;
-    // Bumped by every change made through the stage or marked by touch(); the view
-    // compares it to skip work when nothing changed.
-    quint64 revision() const { return revision_; }
-    void touch() { ++revision_; }
     int size() const { return int(objects_.size()); }
 
   private:
@@ -61,7 +57,6 @@ class Stage {
     std::vector<ObjectId> order_;
     QHash<QString, std::vector<ObjectId>> byName_;
     ObjectId nextId_ = 1;
-    quint64 revision_ = 0;
 };
 
 }  // namespace cuaderno

@@ -27,9 +27,6 @@ std::optional<qint64> wholeNumber(const QString& text) {
 
 }  // namespace
 
-QString PointCounters::variableName(int unit) {
-    return numbered("ponto_var", unit);
-}
 QString PointCounters::fieldName(int unit) {
     return numbered("pontoTx", unit);
 }

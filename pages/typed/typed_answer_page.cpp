@@ -48,7 +48,6 @@ void TypedAnswerPage::setUp() {
         shown.text = *entry;
         shown.textColor = passes(box.accepted, *entry) ? kRight : kWrong;
     }
-    course_.stage().touch();
     course_.handlers().attach(EventKind::PointerDown, handlerName_,
                               [this](const Event& event) { handlePointerDown(event); });
 }
@@ -73,7 +72,6 @@ void TypedAnswerPage::handlePointerDown(const Event& event) {
         if (stage.is(touched, box.name)) {
             // The learner is editing: the box no longer shows a verdict.
             field(box).textColor = kEditing;
-            course_.stage().touch();
             return;
         }
     }
@@ -100,7 +98,6 @@ void TypedAnswerPage::verify() {
         }
         // An empty box keeps its colour and its saved entry.
     }
-    course_.stage().touch();
 }
 
 void TypedAnswerPage::upperCaseBoxes() {
@@ -109,7 +106,6 @@ void TypedAnswerPage::upperCaseBoxes() {
         DisplayObject& shown = field(box);
         shown.text = shown.text.toUpper();
     }
-    course_.stage().touch();
 }
 
 // A saved entry that is not a text, or is empty, is unusable and reads as absent; it is
