@@ -38,9 +38,3 @@ TEST(NoSoundServer, APressPlaysNothingAwardsNothingAndStoresNoFlag) {
 
 }  // namespace
 }  // namespace cuaderno
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -106,9 +106,3 @@ TEST_F(RealSound, AListeningButtonHeardToItsEndGivesItsUnitTenPoints) {
 
 }  // namespace
 }  // namespace cuaderno
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
