@@ -42,6 +42,9 @@ class CourseLineEdit : public QLineEdit {
   public:
     using QLineEdit::QLineEdit;
     bool selectOnTouch = false;
+    // The page's layout alone sizes a box: Qt's own least width, made for a few letters,
+    // would stretch a one-letter box past its place.
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -5,7 +5,7 @@
 # ("Lucía: ¡Hola!") gives the line, and the lines after it, to that speaker; the name is
 # a note for the cast and is not spoken. Each speaker of a script gets a voice of their
 # own, so that a learner can tell who is speaking; lines are spoken slowly, with a pause
-# between them.
+# between them. A line that starts with "#" is a note for the cast and is not spoken.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -35,7 +35,7 @@ set(voice es)
 set(body "")
 foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
-    if(line STREQUAL "")
+    if(line STREQUAL "" OR line MATCHES "^#")
         continue()
     endif()
     if(line MATCHES "${speaker_line}")

@@ -336,6 +336,23 @@ TEST(ViewTest, AOneLetterBoxTakesTheNextLetterInPlaceOfItsOwn) {
     EXPECT_EQ(run.course().stage().object(run.id("texto28_1"))->text, QStringLiteral("v"));
 }
 
+TEST(ViewTest, AnswerBoxesTakeTheSizeOfTheirLayoutInsideThePage) {
+    CourseRun run(QStringLiteral("Ana"));
+    const QRectF page(0, 0, 480, 800);
+    for (const auto& [number, boxes] : {std::pair{6, 4}, {35, 6}, {57, 4}, {8, 4}}) {
+        run.course().timeline().goTo(number);
+        run.settle();
+        for (int k = 1; k <= boxes; ++k) {
+            const QByteArray name = QStringLiteral("texto%1_%2").arg(number).arg(k).toUtf8();
+            QLineEdit* box = run.lineEdit(name.constData());
+            ASSERT_NE(box, nullptr) << name.constData();
+            const QRectF laidOut = run.course().stage().object(run.id(name.constData()))->rect;
+            EXPECT_EQ(box->graphicsProxyWidget()->geometry(), laidOut) << name.constData();
+            EXPECT_TRUE(page.contains(box->graphicsProxyWidget()->geometry())) << name.constData();
+        }
+    }
+}
+
 TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(8);
