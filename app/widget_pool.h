@@ -40,8 +40,12 @@ class CourseChooser : public QComboBox {
 // the learner types next replaces it.
 class CourseLineEdit : public QLineEdit {
   public:
-    using QLineEdit::QLineEdit;
+    CourseLineEdit();
     bool selectOnTouch = false;
+    // At most this many whole characters may be typed; 0 for no limit. Unlike
+    // setMaxLength, which counts UTF-16 units, this never keeps half of an emoji.
+    void setCharacterLimit(qsizetype limit);
+    qsizetype characterLimit() const;
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

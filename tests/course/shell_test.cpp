@@ -131,7 +131,9 @@ TEST_F(Course, TheExitNoticeCanBeCancelled) {
 namespace cuaderno {
 namespace {
 
-TEST_F(Course, TheNamePanelShowsOnlyWhileNeitherTheNameNorTheFlagIsStored) {
+// A learner is never left on the start page with neither a way to enter a name nor
+// a way to leave: the panel shows exactly while a swipe is refused for want of a name.
+TEST_F(Course, TheNamePanelShowsWhileNoNameIsStored) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, StoreValue>> stored;
@@ -140,7 +142,15 @@ TEST_F(Course, TheNamePanelShowsOnlyWhileNeitherTheNameNorTheFlagIsStored) {
     };
     const Case cases[] = {
         {"empty store", {}, true, false},
-        {"the flag alone", {{"primeiroacesso", true}}, false, false},
+        {"the flag alone", {{"primeiroacesso", true}}, true, false},
+        {"the flag and a name that is not a text",
+         {{"primeiroacesso", true}, {"nome", true}},
+         true,
+         false},
+        {"the flag and the name",
+         {{"primeiroacesso", true}, {"nome", QStringLiteral("Ana")}},
+         false,
+         true},
         {"the name alone", {{"nome", QStringLiteral("Ana")}}, false, true},
         {"a name that is not a text", {{"nome", qint64(7)}}, true, false},
     };
