@@ -429,8 +429,8 @@ Loaded loadForReading(const QString& path) {
         }
     } else {
         sqlite3_close_v2(loaded.db);
-        loaded.db = nullptr;
     }
+    loaded = Loaded{};
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     rc = sqlite3_open_v2(uri.constData(), &loaded.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                          nullptr);
