@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace cuaderno {
 namespace {
 
@@ -44,6 +47,30 @@ TEST_F(Course, TheHomeButtonRunsTheStartPageAgainWithoutDoublingAHandler) {
     EXPECT_EQ(course->handlers().names(EventKind::Tick), (QStringList{"loop2", "loop"}));
     EXPECT_EQ(course->handlers().names(EventKind::Swipe), QStringList{"proximo"});
     EXPECT_EQ(sound.log.back(), QStringLiteral("play PASSAR"));
+}
+
+// What follows the pointer (a dragged tile, say) must never be sent to a place that is
+// no number, and no object holds such a place.
+TEST_F(Course, APointerPositionThatIsNoNumberTouchesAndMovesNothing) {
+    course->launch();
+    std::vector<Event> seen;
+    course->handlers().attach(EventKind::PointerDown, QStringLiteral("probe"),
+                              [&seen](const Event& e) { seen.push_back(e); });
+    const QPointF start = centre("credito_bt");
+    course->pointerMove(start);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QPointF at : {QPointF(nan, nan), QPointF(nan, start.y()), QPointF(start.x(), inf)}) {
+        course->pointerMove(at);
+        EXPECT_EQ(course->pointer(), start);
+        course->pointerDown(at);
+        course->pointerUp(at);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().target, kNoObject);
+        EXPECT_EQ(seen.back().position, start);
+        EXPECT_EQ(course->pointer(), start);
+    }
+    EXPECT_FALSE(course->stage().isShown(course->id(u"creditos_mc")));
 }
 
 TEST_F(Course, EveryEventCommitsWhatItChanged) {
