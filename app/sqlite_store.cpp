@@ -269,7 +269,7 @@ QString foreignPart(const Statement& entry) {
         return {};
     }
     if (type == QLatin1String("index") && entry.text(2) == QLatin1String("store") &&
-        entry.type(3) == SQLITE_NULL && name.startsWith(QLatin1String("sqlite_autoindex_store_"))) {
+        entry.type(3) == SQLITE_NULL && name == QLatin1String("sqlite_autoindex_store_1")) {
         return {};
     }
     const bool vowel = type.startsWith(QLatin1Char('i'));
