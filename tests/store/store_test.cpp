@@ -236,6 +236,21 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
              }
              QFile::resize(path, QFileInfo(path).size() / 2);
          }},
+        // SQLite reports this over two lines; the warning is still one.
+        {"a damaged page",
+         [](const QString& folder, const QString& path) {
+             {
+                 auto store = Store::open(folder, [](const QString&) {}).store;
+                 store->write("k", true);
+                 for (int i = 0; i < 2000; ++i) {
+                     store->write(QStringLiteral("key %1").arg(i), QString(50, QLatin1Char('v')));
+                 }
+             }
+             QByteArray bytes = contents(path);
+             bytes.replace(4096 * 3 + 100, 300, QByteArray(300, 'A'));
+             putContents(path, bytes);
+         },
+         "*** in database main *** "},
         {"store table with other columns",
          [](const QString&, const QString& path) {
              makeDatabase(path,
