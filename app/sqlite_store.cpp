@@ -4,17 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace cuaderno {
@@ -24,14 +27,60 @@ namespace {
 // Nobody else writes to the file while we hold the lock, so a busy database means
 // something unexpected; waiting long for it would only freeze the lesson.
 constexpr int kBusyTimeoutMs = 100;
+// Reaching a file that could not be written costs a few system calls; idle time tries it
+// again at most this often.
+constexpr qint64 kRetryIntervalMs = 5000;
+// Idle time folds the write-ahead log into the database once it holds this many pages;
+// a flush and the exit fold any.
+constexpr int kIdleCheckpointPages = 64;
 
 void warnOnStderr(const QString& message) {
     std::fprintf(stderr, "cuaderno: %s\n", message.toUtf8().constData());
     std::fflush(stderr);
 }
 
+// A warning is one line, whatever the texts in it hold: SQLite's reports of damage
+// span several lines, and a folder's name may hold a line break.
+QString oneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool diskIsFull(const QString& folder) {
+    struct statvfs info {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &info) == 0 && info.f_bavail == 0;
+}
+
+bool writable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Why a file in folder can't be written, in the words of the person running the
+// program where the cause is a common one; otherwise the system's own words.
+QString whyUnwritable(const QString& folder, const QString& file, int error,
+                      const QString& otherwise) {
+    if (error == ENOSPC || error == EDQUOT || diskIsFull(folder))
+        return QStringLiteral("the disk is full");
+    if (error == EROFS || !writable(folder))
+        return QStringLiteral("the folder %1 is read-only").arg(folder);
+    if (QFileInfo::exists(file) && !writable(file))
+        return QStringLiteral("the file %1 is read-only").arg(file);
+    return otherwise;
 }
 
 bool sameValue(const StoreValue& a, const StoreValue& b) {
@@ -48,15 +97,17 @@ bool sameValue(const StoreValue& a, const StoreValue& b) {
 }
 
 // Why a database could not be loaded decides what open() does with its file: a broken
-// one is moved aside, but an I/O or locking failure says nothing about the data, so that
-// file is left alone.
-enum class LoadFailure { None, Broken, Unusable };
+// one, or one whose schema is not the store's alone, is moved aside; an I/O or locking
+// failure says nothing about the data, so that file is left alone.
+enum class LoadFailure { None, Broken, Foreign, Unusable };
 
 struct Loaded {
     sqlite3* db = nullptr;
     QHash<QString, StoreValue> values;
     LoadFailure failure = LoadFailure::None;
     QString reason;
+    int rc = SQLITE_OK;
+    int systemErrno = 0;  // the system's error behind rc, when there was one
 };
 
 LoadFailure classify(int rc) {
@@ -91,6 +142,20 @@ class Statement {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column));
     }
+    // The column's text when it is stored as text in well-formed UTF-8: anything else
+    // would come back changed.
+    std::optional<QString> exactText(int column) const {
+        if (type(column) != SQLITE_TEXT) {
+            return std::nullopt;
+        }
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        const QByteArrayView utf8(bytes, sqlite3_column_bytes(stmt_, column));
+        QString decoded = QString::fromUtf8(utf8);
+        if (decoded.toUtf8() != utf8) {
+            return std::nullopt;
+        }
+        return decoded;
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     double real(int column) const { return sqlite3_column_double(stmt_, column); }
 
@@ -100,13 +165,18 @@ class Statement {
     int rc_;
 };
 
-Loaded failed(Loaded& loaded, LoadFailure failure, const QString& reason) {
+Loaded failed(Loaded& loaded, LoadFailure failure, const QString& reason, int rc = SQLITE_OK) {
+    Loaded result{nullptr, {}, failure, reason, rc, 0};
+    if (loaded.db && rc != SQLITE_OK) {
+        result.systemErrno = sqlite3_system_errno(loaded.db);
+    }
     sqlite3_close_v2(loaded.db);
-    return Loaded{nullptr, {}, failure, reason};
+    loaded.db = nullptr;
+    return result;
 }
 
 Loaded failed(Loaded& loaded, const Statement& statement) {
-    return failed(loaded, classify(statement.rc()), statement.error());
+    return failed(loaded, classify(statement.rc()), statement.error(), statement.rc());
 }
 
 // Runs a statement that returns nothing worth keeping.
@@ -160,8 +230,11 @@ bool hasStoreColumns(sqlite3* db, QString* error) {
 std::optional<StoreValue> rowValue(const Statement& row) {
     const QString type = row.text(1);
     const int storage = row.type(2);
-    if (type == QLatin1String("text") && storage == SQLITE_TEXT) {
-        return row.text(2);
+    if (type == QLatin1String("text")) {
+        if (std::optional<QString> text = row.exactText(2)) {
+            return *text;
+        }
+        return std::nullopt;
     }
     if (type == QLatin1String("bool") && storage == SQLITE_INTEGER) {
         const qint64 flag = row.integer(2);
@@ -185,30 +258,28 @@ std::optional<StoreValue> rowValue(const Statement& row) {
     return std::nullopt;
 }
 
-Loaded load(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    // Creating the file ourselves gives it its mode before SQLite writes a byte; the
-    // -wal and -shm files SQLite makes later copy the mode of the database file.
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-    } else if (errno != EEXIST) {
-        return Loaded{nullptr, {}, LoadFailure::Unusable, systemError(errno)};
+// The store's own schema is its table and the index of its primary key (and the query
+// planner's statistics, should anyone have run ANALYZE on it). A trigger, a view, or
+// another table or index was put there by something else, and could act on our writes.
+QString foreignPart(const Statement& entry) {
+    const QString type = entry.text(0);
+    const QString name = entry.text(1);
+    if (type == QLatin1String("table") &&
+        (name == QLatin1String("store") || name.startsWith(QLatin1String("sqlite_stat")))) {
+        return {};
     }
-
-    Loaded loaded;
-    const int rc =
-        sqlite3_open_v2(nativePath.constData(), &loaded.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        return failed(loaded, classify(rc),
-                      loaded.db ? QString::fromUtf8(sqlite3_errmsg(loaded.db))
-                                : QString::fromUtf8(sqlite3_errstr(rc)));
+    if (type == QLatin1String("index") && entry.text(2) == QLatin1String("store") &&
+        entry.type(3) == SQLITE_NULL && name == QLatin1String("sqlite_autoindex_store_1")) {
+        return {};
     }
-    sqlite3_busy_timeout(loaded.db, kBusyTimeoutMs);
-    // Until the file has proved sound, closing it must not fold a WAL into it: a broken
-    // file is moved aside exactly as it was found.
-    sqlite3_db_config(loaded.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool vowel = type.startsWith(QLatin1Char('i'));
+    return QStringLiteral("it holds %1 %2 '%3'")
+        .arg(vowel ? QStringLiteral("an") : QStringLiteral("a"), type, name);
+}
 
+// Checks the opened file and reads every row that this store could have written; a row
+// it could not have written reads as absent and stays in the file as it is.
+Loaded readStore(Loaded& loaded, bool* hasTable) {
     {
         Statement check(loaded.db, "PRAGMA quick_check(1)");
         if (check.next() && check.text(0) != QLatin1String("ok")) {
@@ -218,41 +289,98 @@ Loaded load(const QString& path) {
             return failed(loaded, check);
         }
     }
-
-    bool hasTable = false;
+    *hasTable = false;
     {
-        Statement tables(loaded.db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        while (tables.next()) {
-            if (tables.text(0) != QLatin1String("store")) {
-                return failed(loaded, LoadFailure::Broken,
-                              QStringLiteral("it holds a table '%1'").arg(tables.text(0)));
+        Statement schema(loaded.db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+        while (schema.next()) {
+            const QString foreign = foreignPart(schema);
+            if (!foreign.isEmpty()) {
+                return failed(loaded, LoadFailure::Foreign, foreign);
             }
-            hasTable = true;
+            if (schema.text(0) == QLatin1String("table") &&
+                schema.text(1) == QLatin1String("store")) {
+                *hasTable = true;
+            }
         }
-        if (!tables.ok()) {
-            return failed(loaded, tables);
+        if (!schema.ok()) {
+            return failed(loaded, schema);
         }
     }
-
-    if (hasTable) {
+    if (*hasTable) {
         QString error;
         if (!hasStoreColumns(loaded.db, &error)) {
             return failed(loaded, LoadFailure::Broken, error);
         }
         Statement rows(loaded.db, "SELECT key, type, value FROM store");
         while (rows.next()) {
-            const std::optional<StoreValue> value =
-                rows.type(0) == SQLITE_TEXT ? rowValue(rows) : std::nullopt;
-            if (!value) {
-                return failed(loaded, LoadFailure::Broken,
-                              QStringLiteral("the key '%1' holds an unreadable value of type '%2'")
-                                  .arg(rows.text(0), rows.text(1)));
+            const std::optional<QString> key = rows.exactText(0);
+            if (!key) {
+                continue;
             }
-            loaded.values.insert(rows.text(0), *value);
+            if (const std::optional<StoreValue> value = rowValue(rows)) {
+                loaded.values.insert(*key, *value);
+            }
         }
         if (!rows.ok()) {
             return failed(loaded, rows);
         }
+    }
+    return std::move(loaded);
+}
+
+// Nothing in the file may run code of its own on our connection, whatever its schema.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+Loaded openFailure(Loaded& loaded, int rc) {
+    return failed(loaded, classify(rc),
+                  loaded.db ? QString::fromUtf8(sqlite3_errmsg(loaded.db))
+                            : QString::fromUtf8(sqlite3_errstr(rc)),
+                  rc);
+}
+
+// Opens the store file for writing, creating it where there is none.
+Loaded load(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    // Creating the file ourselves gives it its mode before SQLite writes a byte; the
+    // -wal and -shm files SQLite makes later copy the mode of the database file.
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno != EEXIST) {
+        const int error = errno;
+        Loaded none;
+        none.failure = LoadFailure::Unusable;
+        none.reason = systemError(error);
+        none.systemErrno = error;
+        return none;
+    }
+
+    Loaded loaded;
+    const int rc =
+        sqlite3_open_v2(nativePath.constData(), &loaded.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        return openFailure(loaded, rc);
+    }
+    // SQLite opens a write-protected file for reading without a word.
+    if (sqlite3_db_readonly(loaded.db, "main") == 1) {
+        return failed(loaded, LoadFailure::Unusable,
+                      QStringLiteral("the file %1 is read-only").arg(path), SQLITE_READONLY);
+    }
+    sqlite3_busy_timeout(loaded.db, kBusyTimeoutMs);
+    distrustSchema(loaded.db);
+    // Until the file has proved sound, closing it must not fold a WAL into it: a broken
+    // file is moved aside exactly as it was found.
+    sqlite3_db_config(loaded.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    bool hasTable = false;
+    loaded = readStore(loaded, &hasTable);
+    if (loaded.failure != LoadFailure::None) {
+        return loaded;
     }
 
     bool wal = false;
@@ -271,9 +399,48 @@ Loaded load(const QString& path) {
         (!hasTable &&
          !execute(loaded.db, "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)",
                   &error))) {
-        return failed(loaded, classify(sqlite3_errcode(loaded.db)), error);
+        return failed(loaded, classify(sqlite3_errcode(loaded.db)), error,
+                      sqlite3_errcode(loaded.db));
     }
+    // Checkpoints wait for the flushes, the exit and idle time: never inside an event.
+    sqlite3_wal_autocheckpoint(loaded.db, 0);
     sqlite3_db_config(loaded.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return loaded;
+}
+
+// Reads the store file without writing a byte anywhere, for a folder or a disk that
+// takes no writes. A file in WAL mode whose side files are gone and can't be made is read
+// as it stands; its log, if any, was folded in when it was last closed.
+Loaded loadForReading(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return Loaded{};
+    }
+    Loaded loaded;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &loaded.db, SQLITE_OPEN_READONLY,
+                             nullptr);
+    bool hasTable = false;
+    if (rc == SQLITE_OK) {
+        distrustSchema(loaded.db);
+        loaded = readStore(loaded, &hasTable);
+        if (loaded.failure != LoadFailure::Unusable) {
+            sqlite3_close_v2(loaded.db);
+            loaded.db = nullptr;
+            return loaded;
+        }
+    } else {
+        sqlite3_close_v2(loaded.db);
+    }
+    loaded = Loaded{};
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    rc = sqlite3_open_v2(uri.constData(), &loaded.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+    if (rc != SQLITE_OK) {
+        return openFailure(loaded, rc);
+    }
+    distrustSchema(loaded.db);
+    loaded = readStore(loaded, &hasTable);
+    sqlite3_close_v2(loaded.db);
+    loaded.db = nullptr;
     return loaded;
 }
 
@@ -349,9 +516,13 @@ SqliteProgressStore::SqliteProgressStore(WarningSink warn) : warn_(std::move(war
 
 SqliteProgressStore::~SqliteProgressStore() {
     commit();
+    if (!db_ && !pending_.isEmpty()) {
+        tryToReachTheFile();
+    }
     for (sqlite3_stmt* statement : {begin_, upsert_, end_, rollback_}) {
         sqlite3_finalize(statement);
     }
+    // Closing the last connection folds the log into the database.
     sqlite3_close_v2(db_);
     // The lock goes only once the database is closed, so a successor never sees it open.
     if (lockFd_ >= 0) {
@@ -373,66 +544,144 @@ SqliteProgressStore::OpenResult SqliteProgressStore::open(const QString& folder,
     if (!warn) {
         warn = warnOnStderr;
     }
-    std::unique_ptr<SqliteProgressStore> store(new SqliteProgressStore(warn));
-    const auto inMemory = [&store](const QString& why) {
-        store->warn_(why + QStringLiteral("; progress is kept in memory only and will be lost"
-                                          " when Cuaderno closes"));
-        return OpenResult{std::move(store), OpenStatus::InMemoryOnly};
-    };
-
-    const QString directory = QDir::cleanPath(folder);
-    if (!QDir().mkpath(directory)) {
-        return inMemory(QStringLiteral("cannot create the folder %1").arg(directory));
-    }
-    const QString path = directory + QLatin1Char('/') + QLatin1String(fileName);
-
-    // flock belongs to the open file, so the kernel drops it with the process however that
-    // ends: no stale lock survives a crash or a kill.
-    const QString lockPath = path + QStringLiteral(".lock");
-    const int lockFd =
-        ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
-        return inMemory(QStringLiteral("cannot write in the folder %1 (%2)")
-                            .arg(directory, systemError(errno)));
-    }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(lockFd);
-        if (error == EWOULDBLOCK) {
-            warn(QStringLiteral("%1 is in use by another running Cuaderno").arg(path));
-            return OpenResult{nullptr, OpenStatus::Locked};
-        }
-        return inMemory(QStringLiteral("cannot lock %1 (%2)").arg(lockPath, systemError(error)));
-    }
-    store->lockFd_ = lockFd;
+    std::unique_ptr<SqliteProgressStore> store(new SqliteProgressStore(
+        [warn = std::move(warn)](const QString& message) { warn(oneLine(message)); }));
+    store->folder_ = QDir::cleanPath(folder);
+    store->path_ = store->folder_ + QLatin1Char('/') + QLatin1String(fileName);
+    store->lastAttemptMs_ = steadyMs();
 
     OpenStatus status = OpenStatus::Opened;
-    Loaded loaded = load(path);
-    if (loaded.failure == LoadFailure::Broken) {
-        QString error;
-        const QString aside = moveAside(path, &error);
-        if (aside.isEmpty()) {
-            return inMemory(QStringLiteral("%1 is damaged (%2) and cannot be moved aside (%3)")
-                                .arg(path, loaded.reason, error));
+    QString why;
+    switch (store->reachForWriting(&store->values_, &status, &why)) {
+        case Reach::Writable:
+            return OpenResult{std::move(store), status};
+        case Reach::Locked:
+            return OpenResult{nullptr, OpenStatus::Locked};
+        case Reach::Unwritable:
+            break;
+    }
+    // What the learner did before is shown even when nothing new can be kept.
+    Loaded readable = loadForReading(store->path_);
+    if (readable.failure == LoadFailure::None) {
+        store->values_ = std::move(readable.values);
+    } else if (status != OpenStatus::ReplacedBroken) {
+        why += QStringLiteral(", and %1 cannot be read either (%2)")
+                   .arg(store->path_, readable.reason);
+    }
+    store->warn_(
+        QStringLiteral("progress will not be saved: %1; Cuaderno will keep trying").arg(why));
+    return OpenResult{std::move(store), OpenStatus::InMemoryOnly};
+}
+
+SqliteProgressStore::Reach SqliteProgressStore::reachForWriting(QHash<QString, StoreValue>* values,
+                                                                OpenStatus* status, QString* why) {
+    if (!QDir().mkpath(folder_)) {
+        *why = QStringLiteral("the folder %1 cannot be made").arg(folder_);
+        return Reach::Unwritable;
+    }
+    // flock belongs to the open file, so the kernel drops it with the process however that
+    // ends: no stale lock survives a crash or a kill.
+    if (lockFd_ < 0) {
+        const QString lockPath = path_ + QStringLiteral(".lock");
+        const int lockFd =
+            ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0) {
+            const int error = errno;
+            *why = error == EISDIR
+                       ? QStringLiteral("the lock file %1 is a folder").arg(lockPath)
+                       : whyUnwritable(folder_, lockPath, error,
+                                       QStringLiteral("the lock file %1 cannot be made (%2)")
+                                           .arg(lockPath, systemError(error)));
+            return Reach::Unwritable;
         }
-        store->warn_(QStringLiteral("%1 was damaged (%2); it was moved to %3 and a new, empty"
-                                    " store was started")
-                         .arg(path, loaded.reason, aside));
-        status = OpenStatus::ReplacedBroken;
-        loaded = load(path);
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(lockFd);
+            if (error == EWOULDBLOCK) {
+                *why = QStringLiteral("%1 is in use by another running Cuaderno").arg(path_);
+                // At start, the other one has the learner's work: this one stays out.
+                if (values) {
+                    warn_(*why);
+                    return Reach::Locked;
+                }
+                return Reach::Unwritable;
+            }
+            *why = QStringLiteral("the lock file %1 cannot be locked (%2)")
+                       .arg(lockPath, systemError(error));
+            return Reach::Unwritable;
+        }
+        lockFd_ = lockFd;
+    }
+    // A folder that takes no new files takes no write-ahead log either.
+    if (!writable(folder_)) {
+        *why = whyUnwritable(folder_, path_, errno, {});
+        return Reach::Unwritable;
+    }
+
+    const auto unwritable = [this](const Loaded& loaded) {
+        int error = loaded.systemErrno;
+        if ((loaded.rc & 0xff) == SQLITE_FULL) {
+            error = ENOSPC;
+        }
+        return whyUnwritable(folder_, path_, error,
+                             QStringLiteral("%1 cannot be used (%2)").arg(path_, loaded.reason));
+    };
+    Loaded loaded = load(path_);
+    if (loaded.failure == LoadFailure::Broken || loaded.failure == LoadFailure::Foreign) {
+        const QString what =
+            loaded.failure == LoadFailure::Broken
+                ? QStringLiteral("%1 was damaged (%2)").arg(path_, loaded.reason)
+                : QStringLiteral("%1 is not a store of Cuaderno (%2)").arg(path_, loaded.reason);
+        QString error;
+        const QString aside = moveAside(path_, &error);
+        if (aside.isEmpty()) {
+            *why = QStringLiteral("%1 and cannot be moved aside (%2)").arg(what, error);
+            return Reach::Unwritable;
+        }
+        warn_(QStringLiteral("%1; it was moved to %2 and a new, empty store was started")
+                  .arg(what, aside));
+        *status = OpenStatus::ReplacedBroken;
+        loaded = load(path_);
     }
     if (loaded.failure != LoadFailure::None) {
-        return inMemory(QStringLiteral("cannot use %1 (%2)").arg(path, loaded.reason));
+        *why = unwritable(loaded);
+        return Reach::Unwritable;
     }
-    store->db_ = loaded.db;
-    store->values_ = std::move(loaded.values);
-    if (!store->prepareStatements()) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(store->db_));
-        sqlite3_close_v2(store->db_);
-        store->db_ = nullptr;
-        return inMemory(QStringLiteral("cannot use %1 (%2)").arg(path, error));
+    db_ = loaded.db;
+    if (!prepareStatements()) {
+        *why = QStringLiteral("%1 cannot be used (%2)")
+                   .arg(path_, QString::fromUtf8(sqlite3_errmsg(db_)));
+        for (sqlite3_stmt** statement : {&begin_, &upsert_, &end_, &rollback_}) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return Reach::Unwritable;
     }
-    return OpenResult{std::move(store), status};
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteProgressStore*>(self)->walFrames_ = pages;
+            return SQLITE_OK;
+        },
+        this);
+    if (values) {
+        *values = std::move(loaded.values);
+    }
+    return Reach::Writable;
+}
+
+void SqliteProgressStore::tryToReachTheFile() {
+    lastAttemptMs_ = steadyMs();
+    OpenStatus status = OpenStatus::Opened;
+    QString why;
+    // What the learner did in this run holds; the file's older values are kept where
+    // nothing new replaces them.
+    if (reachForWriting(nullptr, &status, &why) == Reach::Writable) {
+        commitFailureReported_ = false;
+        commit();
+    }
 }
 
 bool SqliteProgressStore::prepareStatements() {
@@ -467,11 +716,8 @@ void SqliteProgressStore::write(const QString& key, const StoreValue& value) {
 }
 
 void SqliteProgressStore::commit() {
-    if (pending_.isEmpty()) {
-        return;
-    }
-    if (!db_) {
-        pending_.clear();
+    // Without a file, what is pending waits for the next time it can be reached.
+    if (pending_.isEmpty() || !db_) {
         return;
     }
     QString error;
@@ -483,7 +729,43 @@ void SqliteProgressStore::commit() {
     // Commits come often; one word per run of failures is enough.
     if (!commitFailureReported_) {
         commitFailureReported_ = true;
-        warn_(QStringLiteral("cannot save progress (%1); will keep trying").arg(error));
+        const int code = sqlite3_errcode(db_) & 0xff;
+        warn_(QStringLiteral("cannot save progress (%1); will keep trying")
+                  .arg(whyUnwritable(folder_, path_,
+                                     code == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db_),
+                                     error)));
+    }
+}
+
+void SqliteProgressStore::flush() {
+    if (!db_) {
+        tryToReachTheFile();
+    }
+    commit();
+    checkpoint();
+}
+
+void SqliteProgressStore::workInIdleTime() {
+    if (!db_) {
+        if (steadyMs() - lastAttemptMs_ >= kRetryIntervalMs) {
+            tryToReachTheFile();
+        }
+        return;
+    }
+    // A commit that failed is tried again here rather than at the next event.
+    commit();
+    if (walFrames_ >= kIdleCheckpointPages) {
+        checkpoint();
+    }
+}
+
+void SqliteProgressStore::checkpoint() {
+    if (!db_ || walFrames_ == 0) {
+        return;
+    }
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK) {
+        walFrames_ = 0;
     }
 }
 

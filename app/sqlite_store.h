@@ -22,7 +22,8 @@ class SqliteProgressStore final : public ProgressStore {
     enum class OpenStatus {
         Opened,          // the file was opened, or created where there was none
         ReplacedBroken,  // a damaged file was moved aside and a new empty store started
-        InMemoryOnly,    // storage can't be used: values last only as long as the process
+        InMemoryOnly,    // the file can't be written for now: what it held was read where
+                         // it could be, changes stay in memory, and saving is tried again
         Locked,          // another process has this store open; nothing was touched
     };
 
@@ -51,22 +52,39 @@ class SqliteProgressStore final : public ProgressStore {
     std::optional<StoreValue> read(const QString& key) const override;
     void write(const QString& key, const StoreValue& value) override;
     void commit() override;
+    // Commits, folds the write-ahead log back into the database, and tries again to reach
+    // a file that could not be written.
+    void flush() override;
+    // The same tidying when it is due, so that no handled event ever waits for it; the
+    // application calls this in idle time.
+    void workInIdleTime() override;
     // Forgets what is not committed yet, as a killed process would: the destructor then
     // has nothing left to write.
     void abandonPending() { pending_.clear(); }
 
   private:
+    enum class Reach { Writable, Locked, Unwritable };
+
     explicit SqliteProgressStore(WarningSink warn);
 
+    // Takes the lock and opens the file for writing, moving a damaged or foreign file
+    // aside; values, when given, receive what the file holds. Otherwise why says why.
+    Reach reachForWriting(QHash<QString, StoreValue>* values, OpenStatus* status, QString* why);
+    void tryToReachTheFile();
+    void checkpoint();
     bool prepareStatements();
     bool writePending(QString* error);
 
     WarningSink warn_;
+    QString folder_;
+    QString path_;
+    qint64 lastAttemptMs_ = 0;  // when tryToReachTheFile last ran, on a steady clock
+    int walFrames_ = 0;         // pages the write-ahead log holds, as of the last commit
     QHash<QString, StoreValue> values_;
     QSet<QString> pending_;
     bool commitFailureReported_ = false;
     int lockFd_ = -1;
-    sqlite3* db_ = nullptr;  // null when running in memory only
+    sqlite3* db_ = nullptr;  // null while the file can't be written
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* end_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/stage_view.h"
 
 #include "app/course_style.h"
+#include "engine/characters.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@ namespace cuaderno {
 
 namespace {
 
-constexpr int kNoLimit = 32767;     // QLineEdit's own "no limit"
 constexpr qreal kBurstReach = 0.9;  // how far the feedback burst reaches past its clip
 
 bool isControl(const DisplayObject& o) {
@@ -459,18 +459,18 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
             // The length limit is for typing: a longer text from the course shows whole,
             // so the limit stays lifted for as long as the text is longer.
             const int limit =
-                o.maxLength > 0 ? std::max<int>(o.maxLength, o.text.size()) : kNoLimit;
+                o.maxLength > 0 ? std::max<int>(o.maxLength, characterCount(o.text)) : 0;
             if (shown.text != o.text) {
                 if (edit->text() != o.text) {
                     const int caret = edit->cursorPosition();
-                    edit->setMaxLength(std::max<int>(limit, o.text.size()));
+                    edit->setCharacterLimit(limit);
                     edit->setText(o.text);
                     edit->setCursorPosition(std::min<int>(caret, o.text.size()));
                 }
                 shown.text = o.text;
             }
             if (shown.limit != limit) {
-                edit->setMaxLength(limit);
+                edit->setCharacterLimit(limit);
                 shown.limit = limit;
             }
             break;

@@ -1,6 +1,7 @@
 #include "app/widget_pool.h"
 
 #include "app/course_style.h"
+#include "engine/characters.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -8,7 +9,11 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace cuaderno {
 
@@ -40,6 +45,64 @@ void CourseChooser::showPopup() {
 void CourseChooser::hidePopup() {
     popupOpen_ = false;
     QComboBox::hidePopup();
+}
+
+namespace {
+
+// Cuts what an edit adds so that the text stays within a number of whole characters,
+// as QLineEdit's own limit does with UTF-16 units: the text kept before and after the
+// edit stays, and the added text is cut after its last character that fits.
+class CharacterLimit final : public QValidator {
+  public:
+    CharacterLimit(QLineEdit* edit) : QValidator(edit) {
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { before_ = text; });
+    }
+    qsizetype limit = 0;
+
+    State validate(QString& input, int& position) const override {
+        if (limit <= 0 || characterCount(input) <= limit)
+            return Acceptable;
+        qsizetype head = 0;
+        while (head < input.size() && head < before_.size() && input[head] == before_[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < input.size() - head && tail < before_.size() - head &&
+               input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail])
+            ++tail;
+        // The edit's ends move out to whole characters of the new text.
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, input);
+        boundaries.setPosition(head);
+        if (!boundaries.isAtBoundary())
+            head = std::max<qsizetype>(0, boundaries.toPreviousBoundary());
+        boundaries.setPosition(input.size() - tail);
+        if (!boundaries.isAtBoundary())
+            tail = input.size() - std::max<qsizetype>(head, boundaries.toNextBoundary());
+        const QString kept = input.left(head);
+        const QString after = input.right(tail);
+        const QString added = firstCharacters(input.mid(head, input.size() - head - tail),
+                                              limit - characterCount(kept) - characterCount(after));
+        input = kept + added + after;
+        position = int(kept.size() + added.size());
+        return Acceptable;
+    }
+
+  private:
+    QString before_;
+};
+
+}  // namespace
+
+CourseLineEdit::CourseLineEdit() {
+    setValidator(new CharacterLimit(this));
+}
+
+void CourseLineEdit::setCharacterLimit(qsizetype limit) {
+    static_cast<CharacterLimit*>(const_cast<QValidator*>(validator()))->limit = limit;
+}
+
+qsizetype CourseLineEdit::characterLimit() const {
+    return static_cast<const CharacterLimit*>(validator())->limit;
 }
 
 void CourseLineEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -168,7 +231,7 @@ void WidgetPool::reset(PooledControl& control) {
         case ControlKind::LineEdit: {
             CourseLineEdit* edit = control.lineEdit();
             edit->selectOnTouch = false;
-            edit->setMaxLength(32767);
+            edit->setCharacterLimit(0);
             edit->clear();
             edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             break;

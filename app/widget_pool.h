@@ -40,11 +40,15 @@ class CourseChooser : public QComboBox {
 // the learner types next replaces it.
 class CourseLineEdit : public QLineEdit {
   public:
-    using QLineEdit::QLineEdit;
+    CourseLineEdit();
     bool selectOnTouch = false;
     // The page's layout alone sizes a box: Qt's own least width, made for a few letters,
     // would stretch a one-letter box past its place.
     QSize minimumSizeHint() const override { return {0, 0}; }
+    // At most this many whole characters may be typed; 0 for no limit. Unlike
+    // setMaxLength, which counts UTF-16 units, this never keeps half of an emoji.
+    void setCharacterLimit(qsizetype limit);
+    qsizetype characterLimit() const;
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

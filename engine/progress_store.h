@@ -23,6 +23,12 @@ class ProgressStore {
     // Takes every value changed since the last commit to storage. A failed commit
     // keeps them pending for the next one.
     virtual void commit() = 0;
+    // A commit that also tidies storage, which may take a few milliseconds: for the
+    // moments the course flushes on purpose.
+    virtual void flush() { commit(); }
+    // Storage work that can wait for a moment when nothing else is to be done; the
+    // application calls it in idle time.
+    virtual void workInIdleTime() {}
 
     bool contains(const QString& key) const { return read(key).has_value(); }
 };

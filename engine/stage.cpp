@@ -1,6 +1,7 @@
 #include "engine/stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cuaderno {
 
@@ -129,6 +130,9 @@ ObjectId Stage::hitTestWithin(ObjectId id, QPointF point) const {
 }
 
 ObjectId Stage::hitTest(QPointF point) const {
+    // NaN compares false with every edge, so a rectangle would think it holds it.
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return kNoObject;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         if (ObjectId hit = hitTestWithin(*it, point))
             return hit;

@@ -1,8 +1,19 @@
 #include "shell/page_sequencer.h"
 
+#include "engine/characters.h"
+
+#include <cmath>
 #include <stdexcept>
 
 namespace cuaderno {
+
+namespace {
+
+bool isFinite(QPointF position) {
+    return std::isfinite(position.x()) && std::isfinite(position.y());
+}
+
+}  // namespace
 
 PageSequencer::PageSequencer(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
     : content_(content),
@@ -136,8 +147,11 @@ void PageSequencer::handle(const std::function<void()>& action) {
 }
 
 void PageSequencer::pointer(EventKind kind, QPointF position) {
-    pointer_ = position;
-    const Event event{.kind = kind, .target = stage_.hitTest(position), .position = position};
+    // A position that is no number touches nothing, and what follows the pointer stays
+    // where it was.
+    if (isFinite(position))
+        pointer_ = position;
+    const Event event{.kind = kind, .target = stage_.hitTest(position), .position = pointer_};
     handle([this, &event] { handlers_.dispatch(event); });
 }
 
@@ -145,7 +159,8 @@ void PageSequencer::pointerDown(QPointF position) {
     pointer(EventKind::PointerDown, position);
 }
 void PageSequencer::pointerMove(QPointF position) {
-    pointer_ = position;
+    if (isFinite(position))
+        pointer_ = position;
 }
 void PageSequencer::pointerUp(QPointF position) {
     pointer(EventKind::PointerUp, position);
@@ -171,8 +186,8 @@ void PageSequencer::typed(ObjectId field, const QString& text) {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     // The limit is for typing: text the course set longer than it is never cut.
     const qsizetype limit =
-        o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, o->text.size()) : 0;
-    o->text = limit > 0 ? composed.left(limit) : composed;
+        o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, characterCount(o->text)) : 0;
+    o->text = limit > 0 ? firstCharacters(composed, limit) : composed;
 }
 
 void PageSequencer::chose(ObjectId control, int index) {

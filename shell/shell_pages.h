@@ -21,7 +21,5 @@ constexpr const char* kWelcome = "Usuario(a):";
 
 // The learner's name, as typed; a stored value that is not a text reads as no name.
 std::optional<QString> storedName(const ProgressStore& store);
-// The first-access flag, set with the name; only true counts.
-bool firstAccessStored(const ProgressStore& store);
 
 }  // namespace cuaderno

@@ -26,23 +26,20 @@ std::optional<QString> storedName(const ProgressStore& store) {
     return std::nullopt;
 }
 
-bool firstAccessStored(const ProgressStore& store) {
-    const std::optional<StoreValue> value = store.read(kFirstAccess);
-    return value && *value == StoreValue(true);
-}
-
 void setUpStartPage(PageSequencer& course) {
     Stage& stage = course.stage();
     ProgressStore& store = course.store();
     HandlerRegistry& handlers = course.handlers();
 
-    store.commit();  // opening the store gives the values set so far; this is its flush
+    store.flush();  // opening the store gives the values set so far
     course.showCounterOf(1);
     stage.hide(course.id(u"boasVindas"));
     stage.hide(course.id(u"dicas_mc"));
     course.counters().restore();
-    const bool named = storedName(store) || firstAccessStored(store);
-    stage.setVisible(course.id(u"nome_mc"), !named);
+    // The panel shows until a name is stored, whatever the first-access flag says: only
+    // a name lets a swipe leave this page, so a learner without one must be able to
+    // enter it.
+    stage.setVisible(course.id(u"nome_mc"), !storedName(store));
     handlers.attachTo(course.id(u"nome_bt"), EventKind::ObjectDown, QStringLiteral("salvarNome"),
                       [&course](const Event&) { saveName(course); });
     if (const std::optional<QString> name = storedName(store)) {

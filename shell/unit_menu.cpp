@@ -100,7 +100,7 @@ void setUpUnitMenu(PageSequencer& course) {
     course.menu.summary = stage.add(std::move(summary));
     course.menu.button = stage.add(std::move(button));
 
-    course.store().commit();
+    course.store().flush();
     stage.show(course.menu.chooser);
     stage.show(course.menu.summary);
     stage.show(course.menu.button);

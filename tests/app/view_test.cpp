@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
+#include "app/widget_pool.h"
 #include "tests/support/loaded_course.h"
 
 #include <QAbstractItemView>
@@ -126,7 +127,7 @@ TEST(ViewTest, StartPageShowsTheNamePanel) {
     ASSERT_NE(field, nullptr) << "the name is typed into a real line edit";
     EXPECT_TRUE(field->graphicsProxyWidget()->isVisible());
     EXPECT_EQ(field->graphicsProxyWidget()->geometry(), QRectF(64, 448, 352, 64));
-    EXPECT_EQ(field->maxLength(), 40);
+    EXPECT_EQ(static_cast<CourseLineEdit*>(field)->characterLimit(), 40);
     EXPECT_EQ(view.itemOf(run.id("boasVindas")), nullptr) << "the welcome line waits for a name";
 }
 
@@ -184,6 +185,33 @@ TEST(ViewTest, TextFromTheCourseShowsWholeAndLeavesTheCaret) {
     run.settle();
     EXPECT_EQ(run.course().stage().object(run.id("nome_tx"))->text, QString(40, QLatin1Char('z')));
     EXPECT_EQ(field->text().size(), 40) << "typing stops at the limit once the text fits it";
+}
+
+TEST(ViewTest, TheLengthLimitKeepsWholeCharacters) {
+    // The name field takes 40 characters; an emoji is two UTF-16 units, an accent
+    // typed after its letter another one.
+    const struct {
+        const char* what;
+        int before;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"an emoji that fits", 39, QStringLiteral("🦜"), QStringLiteral("🦜")},
+        {"an emoji that does not", 40, QStringLiteral("🦜"), QString()},
+        {"a letter and its accent", 39, QStringLiteral("e\u0301"), QStringLiteral("é")},
+        {"text cut after what fits", 37, QStringLiteral("ab🦜cd"), QStringLiteral("ab🦜")},
+    };
+    for (const auto& c : cases) {
+        CourseRun run;
+        QLineEdit* field = run.nameField();
+        ASSERT_NE(field, nullptr);
+        const QString letters(c.before, QLatin1Char('a'));
+        commitText(field, letters);
+        commitText(field, c.typed);
+        run.settle();
+        EXPECT_EQ(field->text(), letters + c.kept) << c.what;
+        EXPECT_EQ(run.course().stage().object(run.id("nome_tx"))->text, letters + c.kept) << c.what;
+    }
 }
 
 TEST(ViewTest, MarkupInANameShowsLiterally) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace cuaderno {
 namespace {
 
@@ -44,6 +47,30 @@ TEST_F(Course, TheHomeButtonRunsTheStartPageAgainWithoutDoublingAHandler) {
     EXPECT_EQ(course->handlers().names(EventKind::Tick), (QStringList{"loop2", "loop"}));
     EXPECT_EQ(course->handlers().names(EventKind::Swipe), QStringList{"proximo"});
     EXPECT_EQ(sound.log.back(), QStringLiteral("play PASSAR"));
+}
+
+// What follows the pointer (a dragged tile, say) must never be sent to a place that is
+// no number, and no object holds such a place.
+TEST_F(Course, APointerPositionThatIsNoNumberTouchesAndMovesNothing) {
+    course->launch();
+    std::vector<Event> seen;
+    course->handlers().attach(EventKind::PointerDown, QStringLiteral("probe"),
+                              [&seen](const Event& e) { seen.push_back(e); });
+    const QPointF start = centre("credito_bt");
+    course->pointerMove(start);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QPointF at : {QPointF(nan, nan), QPointF(nan, start.y()), QPointF(start.x(), inf)}) {
+        course->pointerMove(at);
+        EXPECT_EQ(course->pointer(), start);
+        course->pointerDown(at);
+        course->pointerUp(at);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().target, kNoObject);
+        EXPECT_EQ(seen.back().position, start);
+        EXPECT_EQ(course->pointer(), start);
+    }
+    EXPECT_FALSE(course->stage().isShown(course->id(u"creditos_mc")));
 }
 
 TEST_F(Course, EveryEventCommitsWhatItChanged) {
@@ -131,7 +158,9 @@ TEST_F(Course, TheExitNoticeCanBeCancelled) {
 namespace cuaderno {
 namespace {
 
-TEST_F(Course, TheNamePanelShowsOnlyWhileNeitherTheNameNorTheFlagIsStored) {
+// A learner is never left on the start page with neither a way to enter a name nor
+// a way to leave: the panel shows exactly while a swipe is refused for want of a name.
+TEST_F(Course, TheNamePanelShowsWhileNoNameIsStored) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, StoreValue>> stored;
@@ -140,7 +169,15 @@ TEST_F(Course, TheNamePanelShowsOnlyWhileNeitherTheNameNorTheFlagIsStored) {
     };
     const Case cases[] = {
         {"empty store", {}, true, false},
-        {"the flag alone", {{"primeiroacesso", true}}, false, false},
+        {"the flag alone", {{"primeiroacesso", true}}, true, false},
+        {"the flag and a name that is not a text",
+         {{"primeiroacesso", true}, {"nome", true}},
+         true,
+         false},
+        {"the flag and the name",
+         {{"primeiroacesso", true}, {"nome", QStringLiteral("Ana")}},
+         false,
+         true},
         {"the name alone", {{"nome", QStringLiteral("Ana")}}, false, true},
         {"a name that is not a text", {{"nome", qint64(7)}}, true, false},
     };

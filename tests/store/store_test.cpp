@@ -98,7 +98,10 @@ class StoreTest : public ::testing::Test {
     QString databasePath() const { return dir_.filePath(QLatin1String(Store::fileName)); }
 
     Store::OpenResult open(const QString& folder) {
-        return Store::open(folder, [this](const QString& message) { warnings << message; });
+        return Store::open(folder, [this](const QString& message) {
+            EXPECT_FALSE(message.contains('\n')) << message.toStdString();
+            warnings << message;
+        });
     }
     std::unique_ptr<Store> openExpectingSuccess() {
         Store::OpenResult result = open(folder());
@@ -214,6 +217,7 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
     struct Case {
         const char* name;
         std::function<void(const QString& folder, const QString& path)> make;
+        const char* reason = nullptr;  // what the warning must name
     };
     const Case cases[] = {
         {"garbage bytes",
@@ -232,28 +236,57 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
              }
              QFile::resize(path, QFileInfo(path).size() / 2);
          }},
+        // SQLite reports this over two lines; the warning is still one.
+        {"a damaged page",
+         [](const QString& folder, const QString& path) {
+             {
+                 auto store = Store::open(folder, [](const QString&) {}).store;
+                 store->write("k", true);
+                 for (int i = 0; i < 2000; ++i) {
+                     store->write(QStringLiteral("key %1").arg(i), QString(50, QLatin1Char('v')));
+                 }
+             }
+             QByteArray bytes = contents(path);
+             bytes.replace(4096 * 3 + 100, 300, QByteArray(300, 'A'));
+             putContents(path, bytes);
+         },
+         "*** in database main *** "},
         {"store table with other columns",
          [](const QString&, const QString& path) {
              makeDatabase(path,
                           "CREATE TABLE store(key TEXT PRIMARY KEY, value);"
                           "INSERT INTO store VALUES('k', 1)");
          }},
-        {"unknown type",
-         [](const QString&, const QString& path) {
-             makeDatabase(path,
-                          "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                          "INSERT INTO store VALUES('k', 'date', '2024-05-01')");
-         }},
-        {"value of another kind than its type",
-         [](const QString&, const QString& path) {
-             makeDatabase(path,
-                          "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                          "INSERT INTO store VALUES('k', 'int', 'seven')");
-         }},
         {"another table",
          [](const QString&, const QString& path) {
              makeDatabase(path, "CREATE TABLE notes(k); INSERT INTO notes VALUES('k')");
-         }},
+         },
+         "a table 'notes'"},
+        // Anything in the schema besides the store's own could act on our writes.
+        {"a trigger",
+         [](const QString&, const QString& path) {
+             makeDatabase(path,
+                          "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                          "INSERT INTO store VALUES('k', 'bool', 1);"
+                          "CREATE TRIGGER wipe AFTER INSERT ON store BEGIN DELETE FROM store; END");
+         },
+         "a trigger 'wipe'"},
+        {"a view",
+         [](const QString&, const QString& path) {
+             makeDatabase(path,
+                          "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                          "INSERT INTO store VALUES('k', 'bool', 1);"
+                          "CREATE VIEW names AS SELECT key FROM store");
+         },
+         "a view 'names'"},
+        {"an index of its own",
+         [](const QString&, const QString& path) {
+             makeDatabase(path,
+                          "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                          "INSERT INTO store VALUES('k', 'bool', 1);"
+                          "CREATE INDEX by_value ON store(value)");
+         },
+         "an index 'by_value'"},
     };
     for (const Case& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -280,6 +313,11 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings[0].contains(path) && warnings[0].contains(asidePath))
             << warnings[0].toStdString();
+        EXPECT_FALSE(warnings[0].contains('\n')) << warnings[0].toStdString();
+        if (broken.reason) {
+            EXPECT_TRUE(warnings[0].contains(QLatin1String(broken.reason)))
+                << warnings[0].toStdString();
+        }
 
         opened.store->write("k", qint64(5));
         opened.store.reset();
@@ -287,6 +325,80 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
         EXPECT_EQ(opened.status, Status::Opened);
         EXPECT_TRUE(sameValue(opened.store->read("k"), qint64(5)));
     }
+}
+
+// A row this store could not have written costs that row alone: it reads as absent, as
+// a value of the wrong kind does, and stays in the file as it is until its key is written.
+TEST_F(StoreTest, UnreadableRowsReadAsAbsentAndStayAsTheyAre) {
+    makeDatabase(databasePath(),
+                 "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                 "INSERT INTO store VALUES('nome', 'text', 'Ana');"
+                 "INSERT INTO store VALUES('pontoValor', 'text', '30');"
+                 "INSERT INTO store VALUES('palavra7_1x', 'real', 12.5);"
+                 "INSERT INTO store VALUES('frame', 'int', 'abc');"
+                 "INSERT INTO store VALUES('alternativaValor8_1', 'bool', 2);"
+                 "INSERT INTO store VALUES('texto8_1_', 'TEXT', 'hola');"
+                 "INSERT INTO store VALUES('valor13', 'date', '2024-05-01');"
+                 "INSERT INTO store VALUES('texto8_2_', 'text', x'c328');"
+                 "INSERT INTO store VALUES('texto8_3_', 'text', CAST(x'ff41' AS TEXT));"
+                 "INSERT INTO store VALUES(NULL, 'text', 'no key');"
+                 "INSERT INTO store VALUES(x'6b', 'text', 'a key that is a blob')");
+    const std::vector<std::pair<QString, StoreValue>> readable = {
+        {"nome", QStringLiteral("Ana")},
+        {"pontoValor", QStringLiteral("30")},
+        {"palavra7_1x", 12.5},
+    };
+    const char* unreadable[] = {"frame",     "alternativaValor8_1", "texto8_1_", "valor13",
+                                "texto8_2_", "texto8_3_",           "k"};
+    QString before;
+    {
+        auto store = openExpectingSuccess();
+        for (const auto& [key, value] : readable) {
+            EXPECT_TRUE(sameValue(store->read(key), value)) << key.toStdString();
+        }
+        for (const char* key : unreadable) {
+            EXPECT_FALSE(store->contains(key)) << key;
+        }
+        Observer observer(databasePath());
+        before = observer.stored("frame");
+        store->write("nome", QStringLiteral("Ana"));
+        store->write("pontoValor", QStringLiteral("40"));
+        store->flush();
+        EXPECT_EQ(observer.stored("frame"), before) << "no one wrote it";
+        EXPECT_EQ(observer.stored("alternativaValor8_1"), "bool:2");
+        store->write("frame", qint64(8));
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    auto store = openExpectingSuccess();
+    EXPECT_TRUE(sameValue(store->read("frame"), qint64(8)));
+    EXPECT_TRUE(sameValue(store->read("pontoValor"), QStringLiteral("40")));
+}
+
+// An event must never wait for the log to be folded into the database: that waits for a
+// flush, the exit, or idle time.
+TEST_F(StoreTest, CheckpointsWaitForAFlushTheExitOrIdleTime) {
+    auto store = openExpectingSuccess();
+    store->write("k", qint64(0));
+    store->flush();
+    const QByteArray folded = contents(databasePath());
+    // Well past the thousand pages at which SQLite would fold it of its own accord.
+    for (qint64 n = 1; n <= 1500; ++n) {
+        store->write("k", n);
+        store->commit();
+    }
+    EXPECT_EQ(contents(databasePath()), folded);
+    store->workInIdleTime();
+    EXPECT_NE(contents(databasePath()), folded);
+
+    const QByteArray idle = contents(databasePath());
+    store->write("k", qint64(-1));
+    store->commit();
+    store->workInIdleTime();
+    EXPECT_EQ(contents(databasePath()), idle) << "one page in the log is not worth it yet";
+    store->flush();
+    EXPECT_NE(contents(databasePath()), idle);
+    Observer observer(databasePath());
+    EXPECT_EQ(observer.stored("k"), "int:-1");
 }
 
 TEST_F(StoreTest, UnusableFolderKeepsProgressInMemoryAndSaysSoOnce) {
