@@ -50,8 +50,7 @@ QHash<QString, LookStyle> makeLooks() {
     looks.insert("overlayBody", {.ink = kInk});
 
     // The hangman game: keys take their colour from the game, so the look adds no fill.
-    looks.insert("letterKey",
-                 {.ink = white, .radius = 12, .inset = 0, .shadow = 2, .heading = true});
+    looks.insert("letterKey", {.ink = white, .radius = 12, .inset = 0, .heading = true});
     looks.insert("hangmanSlot", {.ink = kDeepTeal,
                                  .fill = kCard,
                                  .edge = kFieldEdge,
