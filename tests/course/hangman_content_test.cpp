@@ -194,15 +194,20 @@ TEST(HangmanContent, BadRecordsStopStartUpNamingTheField) {
         {R"({"loseLead": "x", "solution": "A", "slots": []})",
          "record.slots: expected at least one slot"},
     };
-    for (const Case& c : cases) {
+    // What reading page 9 with this record stops at, or "read" when it passes.
+    auto failureOf = [](const QByteArray& record) {
         PageContent page = loadedCourse().page(9);
-        page.record = QJsonDocument::fromJson(c.record).object();
-        std::string failure = "read";
+        page.record = QJsonDocument::fromJson(record).object();
+        EXPECT_FALSE(page.record.isEmpty()) << record.toStdString();
         try {
             HangmanRecord::read(page);
         } catch (const ContentError& error) {
-            failure = error.what();
+            return std::string(error.what());
         }
+        return std::string("read");
+    };
+    for (const Case& c : cases) {
+        const std::string failure = failureOf(c.record);
         EXPECT_NE(failure.find("pages/page-009.json: "), std::string::npos) << failure;
         EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
     }
@@ -226,15 +231,7 @@ TEST(HangmanContent, BadRecordsStopStartUpNamingTheField) {
          "objects: expected a solution slot showing _ e9_13"},
     };
     for (const auto& c : whole) {
-        PageContent page = loadedCourse().page(9);
-        page.record = QJsonDocument::fromJson(c.record.toUtf8()).object();
-        ASSERT_FALSE(page.record.isEmpty()) << c.record.toStdString();
-        std::string failure = "read";
-        try {
-            HangmanRecord::read(page);
-        } catch (const ContentError& error) {
-            failure = error.what();
-        }
+        const std::string failure = failureOf(c.record.toUtf8());
         EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
     }
     // The valid record passes.
