@@ -49,6 +49,24 @@ QHash<QString, LookStyle> makeLooks() {
     looks.insert("overlayTitle", {.ink = kCoralDark, .heading = true});
     looks.insert("overlayBody", {.ink = kInk});
 
+    // The hangman game: keys take their colour from the game, so the look adds no fill.
+    looks.insert("letterKey", {.ink = white, .radius = 12, .inset = 0, .heading = true});
+    looks.insert("hangmanSlot", {.ink = kDeepTeal,
+                                 .fill = kCard,
+                                 .edge = kFieldEdge,
+                                 .edgeWidth = 1.5,
+                                 .radius = 8,
+                                 .inset = 0,
+                                 .heading = true});
+    looks.insert("hangmanTries", {.ink = kCoralDark, .heading = true});
+    looks.insert("hangmanResult", {.ink = white, .radius = 18, .inset = 10, .shadow = 4});
+    looks.insert("restartButton", {.ink = kDeepTeal,
+                                   .edge = kTeal,
+                                   .edgeWidth = 2,
+                                   .radius = 22,
+                                   .shadow = 3,
+                                   .heading = true});
+
     looks.insert("coverKicker", {.ink = kCoralDark, .heading = true});
     looks.insert("coverTitle", {.ink = kDeepTeal, .heading = true});
     looks.insert("coverTopic", {.ink = kTeal, .heading = true});

@@ -383,8 +383,12 @@ void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
         shown.z = z;
         return;
     }
-    if (!shown.item)
+    if (!shown.item) {
         shown.item = takeItem();
+        // An object that painted nothing so far (a text set later) has its place in the
+        // stack still to take: without it the item would lie under the page.
+        shown.z = -1;
+    }
     ObjectItem* item = shown.item;
     item->setAppearance(appearance);
     if (shown.rect != object.rect)

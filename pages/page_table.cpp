@@ -1,5 +1,6 @@
 #include "pages/page_table.h"
 
+#include "pages/hangman/hangman_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -13,6 +14,7 @@ namespace {
 class Pages final : public CoursePages {
   public:
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
+    std::vector<std::unique_ptr<HangmanPage>> hangman;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -66,6 +68,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& typed = pages->typedAnswer.emplace_back(
                 std::make_unique<TypedAnswerPage>(course, std::move(record)));
             routine = [typed = typed.get()] { typed->setUp(); };
+        } else if (kind == QLatin1String("hangman")) {
+            HangmanRecord record = HangmanRecord::read(course.content().page(page));
+            auto& game = pages->hangman.emplace_back(
+                std::make_unique<HangmanPage>(course, std::move(record)));
+            routine = [game = game.get()] { game->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {

@@ -347,6 +347,24 @@ TEST(ViewTest, TheFeedbackClipShowsWhileItRunsAndRestsUnseen) {
     EXPECT_FALSE(burstSeen());
 }
 
+TEST(ViewTest, ATextFirstSetAfterEntryShowsInItsPlaceInTheStack) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(9);
+    run.settle();
+    const ObjectId result = run.id("resultado9");
+    EXPECT_EQ(run.app().stageView().itemOf(result), nullptr);
+    for (const char* key : {"b9", "c9", "d9", "f9", "g9", "h9"})
+        run.tap(run.centreOf(key));
+    run.course().tick();
+    run.settle();
+    const ObjectItem* box = run.app().stageView().itemOf(result);
+    const ObjectItem* below = run.app().stageView().itemOf(run.id("rotulo_vidas"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(below, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GT(box->zValue(), below->zValue());
+}
+
 TEST(ViewTest, AOneLetterBoxTakesTheNextLetterInPlaceOfItsOwn) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(28);

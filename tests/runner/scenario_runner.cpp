@@ -3,7 +3,7 @@
 //   tap NAME | down NAME | down X Y | move X Y | up | swipe left | swipe right
 //   type NAME "TEXT" | choose NAME K (from 1) | pick NAME | tick [N] | sound finish
 //   expect page N | shown NAME | hidden NAME | text NAME "TEXT" | color NAME 0xRRGGBB
-//   expect background NAME 0xRRGGBB | frame NAME K | store KEY VALUE | absent KEY
+//   expect background NAME 0xRRGGBB|none | frame NAME K | store KEY VALUE | absent KEY
 //   expect counter U N | playing MEDIA | silent | selected NAME | unselected NAME
 //   expect at NAME X Y | dump
 // VALUE is "text", true, a whole number or a decimal number, matched in kind too.
@@ -308,6 +308,10 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
     } else if (what == QLatin1String("color") || what == QLatin1String("background")) {
         needWords(line, 4);
         const DisplayObject& o = *stage.object(anyObject(line.words[2]));
+        if (what == QLatin1String("background") && line.words[3] == QLatin1String("none")) {
+            check(!o.background, QStringLiteral("no background"), hex(o.backgroundColor));
+            return;
+        }
         bool ok = false;
         const Colour want = Colour(line.words[3].toUInt(&ok, 16));
         if (!ok || !line.words[3].startsWith(QLatin1String("0x")))
