@@ -435,7 +435,9 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         control.proxy->setGeometry(o.rect);
     shown.rect = o.rect;
     if (shown.fontSize != o.look.fontSize || shown.bold != o.look.bold) {
-        widget->setFont(courseFont(o.look.fontSize, o.look.bold));
+        widget->setFont(o.look.family.isEmpty()
+                            ? courseFont(o.look.fontSize, o.look.bold)
+                            : namedFont(o.look.family, o.look.fontSize, o.look.bold));
         shown.fontSize = o.look.fontSize;
         shown.bold = o.look.bold;
     }
