@@ -158,7 +158,8 @@ const QString& radioButtonSheet() {
         "QRadioButton { background: transparent; spacing: 6px; }"
         "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
         " border: 2px solid #8C7A63; background: #FFFFFF; }"
-        "QRadioButton::indicator:checked { border: 5px solid #2A9D8F; background: #FFFFFF; }");
+        "QRadioButton::indicator:checked { width: 8px; height: 8px; border: 5px solid #2A9D8F;"
+        " background: #FFFFFF; }");
     return text;
 }
 
