@@ -95,13 +95,26 @@ QFont courseFont(int pixelSize, bool bold, bool heading) {
     return font;
 }
 
-QFont namedFont(const QString& family, int pixelSize, bool bold) {
-    static const QHash<QString, QString> sameMetrics = {
+namespace {
+
+// The typefaces that the content names, each with a free one of the same metrics.
+const QHash<QString, QString>& sameMetrics() {
+    static const QHash<QString, QString> table = {
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
     };
+    return table;
+}
+
+}  // namespace
+
+QStringList namedFamilies() {
+    return sameMetrics().keys();
+}
+
+QFont namedFont(const QString& family, int pixelSize, bool bold) {
     QFont font;
     QStringList families = {family};
-    if (auto it = sameMetrics.constFind(family); it != sameMetrics.cend())
+    if (auto it = sameMetrics().constFind(family); it != sameMetrics().cend())
         families << *it;
     font.setFamilies(families);
     font.setPixelSize(qMax(1, pixelSize));

@@ -51,6 +51,8 @@ QFont courseFont(int pixelSize, bool bold, bool heading = false);
 // A typeface that the content names, with a free one of the same metrics where it is
 // not installed, so that a text takes the same width everywhere.
 QFont namedFont(const QString& family, int pixelSize, bool bold);
+// The typefaces that namedFont knows a stand-in for.
+QStringList namedFamilies();
 
 // The text colour an object shows: its own, unless it left the default black.
 QColor inkOf(const DisplayObject& object, const LookStyle& look);
