@@ -503,7 +503,8 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
             CourseRadioButton* radio = control.radioButton();
             pool_.setGroup(control, o.group);
             if (shown.text != o.text) {
-                radio->setText(o.text);
+                // A label is plain text: "&" would otherwise mark a shortcut and vanish.
+                radio->setText(QString(o.text).replace(QLatin1Char('&'), QLatin1String("&&")));
                 shown.text = o.text;
             }
             if (radio->isChecked() != o.checked) {

@@ -149,13 +149,6 @@ void ChoicePage::takeOffBuild() {
     }
 }
 
-std::vector<std::vector<ObjectId>> ChoicePage::optionsShown() const {
-    std::vector<std::vector<ObjectId>> shown;
-    for (const Group& group : groups_)
-        shown.push_back(group.options);
-    return shown;
-}
-
 void ChoicePage::handlePointerDown(const Event& event) {
     const int n = record_.page;
     if (course_.page() != n)

@@ -24,10 +24,6 @@ class ChoicePage {
     // Run at every entry to the page.
     void setUp();
 
-    int page() const { return record_.page; }
-    // The options of the latest build still on the stage, group by group.
-    std::vector<std::vector<ObjectId>> optionsShown() const;
-
   private:
     struct Group {
         QString name;                   // the name the group is made under: "group1", "group2", ...
