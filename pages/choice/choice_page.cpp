@@ -3,6 +3,7 @@
 #include "shell/hints_overlay.h"
 #include "shell/sound_buttons.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cuaderno {
@@ -63,6 +64,15 @@ void ChoicePage::build(int k) {
         // In front of everything shown, the header and the overlays included.
         group.options.push_back(course_.stage().add(std::move(o)));
     }
+    // An option reaches 300 units to the right, over the options after it in its row: so
+    // that each one takes the presses from its own button up to the next one's, the row
+    // is stacked from left to right, whatever order its values run in.
+    std::vector<ObjectId> leftToRight = group.options;
+    std::stable_sort(leftToRight.begin(), leftToRight.end(), [this](ObjectId a, ObjectId b) {
+        return course_.stage().object(a)->rect.x() < course_.stage().object(b)->rect.x();
+    });
+    for (ObjectId option : leftToRight)
+        course_.stage().raiseToTop(option);
     HandlerRegistry& handlers = course_.handlers();
     handlers.attach(EventKind::Tick, record.watcher, [this, k](const Event&) { watch(k); });
     for (ObjectId option : group.options) {

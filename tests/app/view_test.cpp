@@ -410,6 +410,14 @@ TEST(ViewTest, OptionsArePickedOnTheirWholeRowAndGoWithTheirPage) {
             EXPECT_FALSE(proxy->isVisible());
         }
     }
+
+    // Where "b)" holds value 1 and "a)" on its left value 2, "b)" is still reachable.
+    run.course().timeline().goTo(64);
+    run.course().tick();
+    run.settle();
+    run.tap(QPointF(350 + 8, 490 + 10));
+    EXPECT_EQ(run.store().read(QStringLiteral("valor64_3")), StoreValue(qint64(1)));
+    EXPECT_EQ(run.course().counters().value(3), 10);
 }
 
 }  // namespace

@@ -104,6 +104,20 @@ TEST_P(ChoicePages, RightPicksScoreOnceAndComeBackWrongOnesCostEveryTime) {
     }
 }
 
+// A press on an option's button, or just right of it on its label, reaches that option,
+// though the options before it in the row reach 300 units to the right.
+TEST_P(ChoicePages, EveryOptionTakesThePressesOnItsButtonAndLabel) {
+    start();
+    for (const OptionGroupRecord& group : record.groups) {
+        for (const OptionRecord& shown : group.options) {
+            for (QPointF offset : {QPointF(8, 10), QPointF(30, 10)}) {
+                EXPECT_EQ(course->stage().hitTest(shown.at + offset), course->id(shown.name))
+                    << shown.name.toStdString();
+            }
+        }
+    }
+}
+
 TEST_P(ChoicePages, HintsOverlayLiesInFrontOfTheOptions) {
     start();
     const QString hints = QStringLiteral("dicas%1_bt").arg(GetParam());
