@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/course_style.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -152,6 +154,25 @@ void Application::planWarmUp() {
                              ControlKind::RadioButton, ControlKind::LineEdit}) {
         warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });
     }
+    // A page of options shows up to fifteen radio buttons at once: as many, one a step,
+    // held until all are made.
+    constexpr int kMostOptionsShown = 15;
+    auto held = std::make_shared<std::vector<PooledControl*>>();
+    for (int i = 0; i < kMostOptionsShown; ++i) {
+        warmUp_.push_back(
+            [this, held] { held->push_back(pool_.acquire(ControlKind::RadioButton, kNoObject)); });
+    }
+    warmUp_.push_back([this, held] {
+        // Loading a typeface that the content names, and laying out a first label in
+        // it, would otherwise fall on the first page that shows one.
+        for (const QString& family : namedFamilies()) {
+            held->front()->widget->setFont(namedFont(family, 15, false));
+            held->front()->widget->grab();
+        }
+        for (PooledControl* control : *held)
+            pool_.release(control);
+        held->clear();
+    });
     QStringList pictures;
     const auto collect = [&pictures](const DisplayObject& object) {
         if (!pictures.contains(object.look.picture))

@@ -113,13 +113,42 @@ QFont courseFont(int pixelSize, bool bold, bool heading) {
     return font;
 }
 
+namespace {
+
+// The typefaces that the content names, each with a free one of the same metrics.
+const QHash<QString, QString>& sameMetrics() {
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+    };
+    return table;
+}
+
+}  // namespace
+
+QStringList namedFamilies() {
+    return sameMetrics().keys();
+}
+
+QFont namedFont(const QString& family, int pixelSize, bool bold) {
+    QFont font;
+    QStringList families = {family};
+    if (auto it = sameMetrics().constFind(family); it != sameMetrics().cend())
+        families << *it;
+    font.setFamilies(families);
+    font.setPixelSize(qMax(1, pixelSize));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QColor toColor(Colour colour) {
     return QColor::fromRgb(QRgb(0xFF000000u | (colour & 0xFFFFFF)));
 }
 
 QColor inkOf(const DisplayObject& object, const LookStyle& look) {
     // In an answer box black is a verdict of its own (being edited), not "no colour".
-    if (object.editable)
+    // So is it in an option's label, which shows the answer colours.
+    if (object.editable || object.kind == ObjectKind::RadioButton)
         return toColor(object.textColor);
     return (object.textColor & 0xFFFFFF) == 0 ? look.ink : toColor(object.textColor);
 }
@@ -157,10 +186,11 @@ const QString& pushButtonSheet() {
 
 const QString& radioButtonSheet() {
     static const QString text = sheet(
-        "QRadioButton { background: transparent; spacing: 12px; }"
-        "QRadioButton::indicator { width: 24px; height: 24px; border-radius: 13px;"
-        " border: 2px solid #D9C9B0; background: #FFFFFF; }"
-        "QRadioButton::indicator:checked { border: 7px solid #2A9D8F; background: #FFFFFF; }");
+        "QRadioButton { background: transparent; spacing: 6px; }"
+        "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
+        " border: 2px solid #8C7A63; background: #FFFFFF; }"
+        "QRadioButton::indicator:checked { width: 8px; height: 8px; border: 5px solid #2A9D8F;"
+        " background: #FFFFFF; }");
     return text;
 }
 

@@ -48,6 +48,12 @@ const LookStyle& lookStyle(const QString& name);
 // The course's type: one family throughout, sized in page units.
 QFont courseFont(int pixelSize, bool bold, bool heading = false);
 
+// A typeface that the content names, with a free one of the same metrics where it is
+// not installed, so that a text takes the same width everywhere.
+QFont namedFont(const QString& family, int pixelSize, bool bold);
+// The typefaces that namedFont knows a stand-in for.
+QStringList namedFamilies();
+
 // The text colour an object shows: its own, unless it left the default black.
 QColor inkOf(const DisplayObject& object, const LookStyle& look);
 QColor toColor(Colour colour);

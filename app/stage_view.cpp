@@ -439,7 +439,9 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         control.proxy->setGeometry(o.rect);
     shown.rect = o.rect;
     if (shown.fontSize != o.look.fontSize || shown.bold != o.look.bold) {
-        widget->setFont(courseFont(o.look.fontSize, o.look.bold));
+        widget->setFont(o.look.family.isEmpty()
+                            ? courseFont(o.look.fontSize, o.look.bold)
+                            : namedFont(o.look.family, o.look.fontSize, o.look.bold));
         shown.fontSize = o.look.fontSize;
         shown.bold = o.look.bold;
     }
@@ -505,7 +507,8 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
             CourseRadioButton* radio = control.radioButton();
             pool_.setGroup(control, o.group);
             if (shown.text != o.text) {
-                radio->setText(o.text);
+                // A label is plain text: "&" would otherwise mark a shortcut and vanish.
+                radio->setText(QString(o.text).replace(QLatin1Char('&'), QLatin1String("&&")));
                 shown.text = o.text;
             }
             if (radio->isChecked() != o.checked) {

@@ -31,6 +31,13 @@ int RecordReader::integer(const QString& field, int fallback) const {
     return has(field) ? integer(field) : fallback;
 }
 
+int RecordReader::amount(const QString& field) const {
+    const int value = integer(field);
+    if (value < 0)
+        fail(field, QStringLiteral("a whole number of 0 or more"));
+    return value;
+}
+
 double RecordReader::number(const QString& field, double fallback) const {
     if (!has(field))
         return fallback;

@@ -23,6 +23,8 @@ class RecordReader {
     QString text(const QString& field, const QString& fallback) const;
     int integer(const QString& field) const;
     int integer(const QString& field, int fallback) const;
+    // A whole number of 0 or more: an amount of points, a count.
+    int amount(const QString& field) const;
     double number(const QString& field, double fallback) const;
     bool flag(const QString& field, bool fallback) const;
     QStringList texts(const QString& field, std::optional<int> count = std::nullopt) const;

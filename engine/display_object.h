@@ -31,6 +31,7 @@ enum class TextAlign { Left, Center, Right };
 // What the view needs to draw an object that the engine does not reason about.
 struct Look {
     QString picture{};  // SVG of the course media, or empty
+    QString family{};   // a typeface the content names; empty for the course's own
     int fontSize = 18;
     bool bold = false;
     TextAlign align = TextAlign::Left;

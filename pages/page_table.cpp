@@ -1,6 +1,7 @@
 #include "pages/page_table.h"
 
 #include "pages/hangman/hangman_page.h"
+#include "pages/choice/choice_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -15,6 +16,7 @@ class Pages final : public CoursePages {
   public:
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
     std::vector<std::unique_ptr<HangmanPage>> hangman;
+    std::vector<std::unique_ptr<ChoicePage>> choice;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -73,6 +75,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& game = pages->hangman.emplace_back(
                 std::make_unique<HangmanPage>(course, std::move(record)));
             routine = [game = game.get()] { game->setUp(); };
+        } else if (kind == QLatin1String("choice")) {
+            OptionGroupsRecord record = OptionGroupsRecord::read(course.content().page(page));
+            auto& choice = pages->choice.emplace_back(
+                std::make_unique<ChoicePage>(course, std::move(record), pages->choice));
+            routine = [choice = choice.get()] { choice->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {

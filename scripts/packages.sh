@@ -6,6 +6,7 @@ cuaderno_packages=(
     libsqlite3-dev googletest libgtest-dev libbenchmark-dev
     espeak-ng sox pulseaudio xvfb xauth fonts-dejavu-core
     hunspell hunspell-es
+    fonts-liberation2
 )
 
 cuaderno_install_missing() {

@@ -200,6 +200,10 @@ void PageSequencer::chose(ObjectId control, int index) {
             return;
         o->currentItem = index;
     } else if (o->kind == ObjectKind::RadioButton) {
+        // A tap on the option already selected changes nothing, so it neither costs nor
+        // writes.
+        if (o->checked)
+            return;
         for (ObjectId other : stage_.stackingOrder()) {
             DisplayObject* peer = stage_.object(other);
             if (peer->kind == ObjectKind::RadioButton && peer->group == o->group)

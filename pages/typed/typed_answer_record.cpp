@@ -42,13 +42,6 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
     return accepted;
 }
 
-int readAmount(const RecordReader& record, const QString& field) {
-    const int amount = record.integer(field);
-    if (amount < 0)
-        record.fail(field, QStringLiteral("a whole number of 0 or more"));
-    return amount;
-}
-
 const DisplayObject* topLevel(const PageContent& content, const QString& name) {
     for (const ObjectLayout& layout : content.objects) {
         if (layout.object.name == name)
@@ -97,8 +90,8 @@ TypedAnswerRecord TypedAnswerRecord::read(const PageContent& content) {
     out.upperCaseAtVerify = record.flag(QStringLiteral("upperCaseAtVerify"), false);
     out.upperCaseAtEveryPointerDown =
         record.flag(QStringLiteral("upperCaseAtEveryPointerDown"), false);
-    out.award = readAmount(record, QStringLiteral("award"));
-    out.penalty = readAmount(record, QStringLiteral("penalty"));
+    out.award = record.amount(QStringLiteral("award"));
+    out.penalty = record.amount(QStringLiteral("penalty"));
     out.hintsButtonHidden = record.flag(QStringLiteral("hintsButtonHidden"), false);
     checkLayout(content, out);
     return out;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -422,6 +423,64 @@ TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
     typeKeys(&run.app().view(), QStringLiteral("x"));
     run.settle();
     EXPECT_EQ(run.course().stage().object(run.id("texto8_1"))->text, QString());
+}
+
+// Options are real radio buttons in groups of their own: a press anywhere on an option's
+// row picks it, the group's other option lets go, and none is left once the page is.
+TEST(ViewTest, OptionsArePickedOnTheirWholeRowAndGoWithTheirPage) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(13);
+    run.course().tick();
+    run.settle();
+    auto radio = [&run](const char* name) -> QRadioButton* {
+        for (QGraphicsItem* item : run.app().view().scene()->items()) {
+            auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+            auto* button = proxy ? qobject_cast<QRadioButton*>(proxy->widget()) : nullptr;
+            if (button && proxy->isVisible() &&
+                proxy->pos() == run.course().stage().object(run.id(name))->rect.topLeft())
+                return button;
+        }
+        return nullptr;
+    };
+    QRadioButton* right = radio("rb2");
+    QRadioButton* wrong = radio("rb1");
+    ASSERT_TRUE(right && wrong);
+    EXPECT_EQ(right->text(), QStringLiteral("b)"));
+    EXPECT_TRUE(right->group() && right->group() == wrong->group());
+    EXPECT_NE(right->group(), radio("rb2_2")->group());
+    // Arial, or where it is missing the free face of the same widths.
+    const QString face = QFontInfo(right->font()).family();
+    EXPECT_TRUE(face == QLatin1String("Arial") || face == QLatin1String("Liberation Sans"))
+        << face.toStdString();
+
+    run.tap(run.centreOf("rb2") - QPointF(140, 0));  // on the button itself
+    EXPECT_TRUE(right->isChecked());
+    EXPECT_EQ(run.course().counters().value(1), 10);
+    run.tap(QPointF(195 + 30, 383 + 10));  // on the label "a)"
+    EXPECT_TRUE(wrong->isChecked());
+    EXPECT_FALSE(right->isChecked());
+    EXPECT_EQ(run.course().counters().value(1), 9);
+    run.tap(QPointF(195 + 8, 383 + 10));  // the option already picked: no pick
+    EXPECT_EQ(run.course().counters().value(1), 9);
+    EXPECT_EQ(run.store().read(QStringLiteral("valor13")), StoreValue(qint64(1)));
+
+    run.course().timeline().goTo(14);
+    run.course().tick();
+    run.settle();
+    for (QGraphicsItem* item : run.app().view().scene()->items()) {
+        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+        if (proxy && qobject_cast<QRadioButton*>(proxy->widget())) {
+            EXPECT_FALSE(proxy->isVisible());
+        }
+    }
+
+    // Where "b)" holds value 1 and "a)" on its left value 2, "b)" is still reachable.
+    run.course().timeline().goTo(64);
+    run.course().tick();
+    run.settle();
+    run.tap(QPointF(350 + 8, 490 + 10));
+    EXPECT_EQ(run.store().read(QStringLiteral("valor64_3")), StoreValue(qint64(1)));
+    EXPECT_EQ(run.course().counters().value(3), 10);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 //   expect page N | shown NAME | hidden NAME | text NAME "TEXT" | color NAME 0xRRGGBB
 //   expect background NAME 0xRRGGBB|none | frame NAME K | store KEY VALUE | absent KEY
 //   expect counter U N | playing MEDIA | silent | selected NAME | unselected NAME
-//   expect at NAME X Y | dump
+//   expect at NAME X Y | gone NAME (no such object on the stage) | dump
 // VALUE is "text", true, a whole number or a decimal number, matched in kind too.
 // NAME is an object's own name, or clip.name where two objects share it.
 #include "tests/runner/scenario_runner.h"
@@ -360,6 +360,15 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
         const bool checked = stage.object(anyObject(line.words[2]))->checked;
         check(checked == (what == QLatin1String("selected")), line.words[2] + ' ' + what,
               line.words[2] + (checked ? " selected" : " unselected"));
+    } else if (what == QLatin1String("gone")) {
+        needWords(line, 3);
+        // Counted by hand: a name that two objects share is not found by name at all.
+        int left = 0;
+        for (ObjectId id : stage.stackingOrder())
+            left += stage.object(id)->name == line.words[2] ? 1 : 0;
+        check(left == 0 && stage.find(line.words[2]) == kNoObject,
+              line.words[2] + QStringLiteral(" gone"),
+              QStringLiteral("%1 still on the stage").arg(line.words[2]));
     } else if (what == QLatin1String("at")) {
         needWords(line, 5);
         const QPointF at = stage.object(anyObject(line.words[2]))->rect.topLeft();
