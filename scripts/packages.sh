@@ -5,6 +5,7 @@ cuaderno_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl1-mesa-dev
     libsqlite3-dev googletest libgtest-dev libbenchmark-dev
     espeak-ng sox pulseaudio xvfb xauth fonts-dejavu-core
+    qt6-translations-l10n
 )
 
 cuaderno_install_missing() {
