@@ -114,6 +114,10 @@ ControlColours chooserSelectionColours() {
     return {palette::kDeepTeal, QColor(0xD8, 0xF0, 0xEC)};
 }
 
+QColor lineEditGround() {
+    return QColor(0xFF, 0xFD, 0xF8);
+}
+
 ControlColours lineEditSelectionColours() {
     return {palette::kInk, palette::kSun};
 }
