@@ -1,18 +1,17 @@
 // Pictures of whole pages as a learner meets them, for the README and for looking at the
-// view by eye: cuaderno-page-pictures FOLDER writes one PNG per scene into FOLDER.
+// view by eye: cuaderno-page-pictures FOLDER [SCALE] writes one PNG per scene into FOLDER,
+// SCALE times the page's 480 × 800 units (1 unless given).
 #include "app/qt_translations.h"
 #include "tests/app/course_run.h"
 
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace cuaderno {
 namespace {
-
-// Twice the page's size, sharp on a fine screen.
-const QSize kWindow(2 * 480, 2 * 800);
 
 // A few display ticks, so that what the per-tick handlers keep in step is shown.
 void settle(CourseRun& run) {
@@ -84,14 +83,16 @@ int main(int argc, char** argv) {
     using namespace cuaderno;
     QApplication qt(argc, argv);
     installSpanishQtTexts(qt);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cuaderno-page-pictures FOLDER\n");
+    const int scale = argc == 3 ? std::atoi(argv[2]) : 1;
+    if (argc < 2 || argc > 3 || scale < 1 || scale > 4) {
+        std::fprintf(stderr, "usage: cuaderno-page-pictures FOLDER [SCALE]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QSize window(480 * scale, 800 * scale);
     int failed = 0;
     for (const Picture& picture : pictures()) {
-        CourseRun run(picture.name, kWindow);
+        CourseRun run(picture.name, window);
         picture.steps(run);
         settle(run);
         const QString file = folder.filePath(QString::fromLatin1(picture.file));
