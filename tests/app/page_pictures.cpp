@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
     const QSize window(480 * scale, 800 * scale);
     int failed = 0;
     for (const Picture& picture : pictures()) {
