@@ -8,11 +8,18 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace cuaderno {
+
+namespace {
+
+constexpr qreal kListRadius = 10;  // as the chooser's sheet rounds its list
+
+}  // namespace
 
 void CourseChooser::showPopup() {
     popupOpen_ = true;
@@ -25,6 +32,10 @@ void CourseChooser::showPopup() {
     // The list is a window of its own, placed by screen rules; in the scene it must
     // stay on the page, where a finger can reach it.
     QWidget* popup = view()->window();
+    // Masked to the list's own rounded frame, its holder paints no square panel behind it.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(popup->rect()), kListRadius, kListRadius);
+    popup->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
     if (!proxy || page.isEmpty())
         return;
