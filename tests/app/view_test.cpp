@@ -307,6 +307,19 @@ TEST(ViewTest, AnOpenChooserListLiesAboveTheWholeMenu) {
     auto* chooser =
         dynamic_cast<CourseChooser*>(run.app().stageView().widgetOf(run.course().menu.chooser));
     ASSERT_NE(chooser, nullptr);
+    const ObjectItem* card = run.app().stageView().itemOf(run.course().menu.summary);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->appearance().edge.isValid()) << "the summary has no border";
+
+    // The chooser says that it opens: an arrow in ink at its right end.
+    const QImage face = chooser->grab().toImage();
+    int inked = 0;
+    for (int x = face.width() - 40; x < face.width() - 8; ++x) {
+        for (int y = 0; y < face.height(); ++y)
+            inked += qGray(face.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(inked, 10);
+
     run.tap(run.centreOf("sumario_obj"));
     ASSERT_TRUE(chooser->popupOpen());
     QGraphicsProxyWidget* list = chooser->view()->window()->graphicsProxyWidget();
