@@ -10,11 +10,12 @@ QHash<QString, LookStyle> makeLooks() {
     using namespace palette;
     QHash<QString, LookStyle> looks;
     const QColor white(Qt::white);
-    const QColor glass(255, 255, 255, 46);
+    const QColor glass(255, 255, 255, 30);
 
-    looks.insert("headerBar", {.fill = kTeal, .shadow = 3});
-    looks.insert("headerLink", {.ink = white, .fill = glass, .radius = 16});
-    looks.insert("welcome", {.ink = QColor(255, 255, 255, 235), .inset = 6});
+    looks.insert("headerBar", {.fill = kHeader, .shadow = 3});
+    looks.insert("headerLink",
+                 {.ink = white, .fill = glass, .radius = 16, .ground = kHeaderGround});
+    looks.insert("welcome", {.ink = white, .inset = 6, .ground = kHeaderGround});
     looks.insert("counter", {.ink = QColor(0x4A, 0x33, 0x00), .fill = kSun, .radius = 15});
     looks.insert("iconButton", {});
     looks.insert(kButtonLook,
@@ -24,18 +25,17 @@ QHash<QString, LookStyle> makeLooks() {
     looks.insert("pageTitle", {.ink = kDeepTeal, .heading = true});
     looks.insert("task", {.ink = kDeepTeal});
     looks.insert("prompt", {.ink = kInk});
+    looks.insert("answerBox", {.boldText = true});
     looks.insert("feedback", {.burst = true});
     looks.insert("subtitle", {.ink = kSoftInk});
     looks.insert(
         "note", {.ink = kSoftInk, .fill = QColor(0xFF, 0xF8, 0xEC, 225), .radius = 20, .inset = 7});
     looks.insert("panel",
                  {.fill = kCard, .edge = kCardEdge, .edgeWidth = 1.5, .radius = 28, .shadow = 10});
-    looks.insert("panelLabel", {.ink = kDeepTeal, .heading = true});
-    looks.insert("nameField", {.fill = QColor(0xFF, 0xFD, 0xF8),
-                               .edge = kFieldEdge,
-                               .edgeWidth = 2,
-                               .radius = 16,
-                               .inset = 14});
+    looks.insert("panelLabel", {.ink = kDeepTeal, .heading = true, .ground = kCard});
+    looks.insert(
+        "nameField",
+        {.fill = lineEditGround(), .edge = kFieldEdge, .edgeWidth = 2, .radius = 16, .inset = 14});
     looks.insert("primaryButton", {.ink = white,
                                    .fill = kCoral,
                                    .edge = kCoralDark,
@@ -46,8 +46,8 @@ QHash<QString, LookStyle> makeLooks() {
 
     looks.insert("overlay",
                  {.fill = kCard, .edge = kCardEdge, .edgeWidth = 1, .radius = 30, .shadow = 16});
-    looks.insert("overlayTitle", {.ink = kCoralDark, .heading = true});
-    looks.insert("overlayBody", {.ink = kInk});
+    looks.insert("overlayTitle", {.ink = kBrick, .heading = true, .ground = kCard});
+    looks.insert("overlayBody", {.ink = kInk, .ground = kCard});
 
     // The hangman game: keys take their colour from the game, so the look adds no fill.
     looks.insert("letterKey", {.ink = white, .radius = 12, .inset = 0, .heading = true});
@@ -67,9 +67,9 @@ QHash<QString, LookStyle> makeLooks() {
                                    .shadow = 3,
                                    .heading = true});
 
-    looks.insert("coverKicker", {.ink = kCoralDark, .heading = true});
-    looks.insert("coverTitle", {.ink = kDeepTeal, .heading = true});
-    looks.insert("coverTopic", {.ink = kTeal, .heading = true});
+    looks.insert("coverKicker", {.ink = kBrick, .heading = true, .ground = kCoverGround});
+    looks.insert("coverTitle", {.ink = kDeepTeal, .heading = true, .ground = kCoverGround});
+    looks.insert("coverTopic", {.ink = kTealInk, .heading = true, .ground = kCoverGround});
     looks.insert("resultLabel", {.ink = kSoftInk});
     looks.insert("resultValue", {.ink = kDeepTeal,
                                  .fill = kCard,
@@ -78,13 +78,9 @@ QHash<QString, LookStyle> makeLooks() {
                                  .radius = 18,
                                  .inset = 14,
                                  .shadow = 4});
-    looks.insert("resultPoints", {.ink = kCoralDark, .heading = true});
-    looks.insert("menuSummary", {.fill = kCard,
-                                 .edge = kCardEdge,
-                                 .edgeWidth = 1.5,
-                                 .radius = 24,
-                                 .inset = 20,
-                                 .shadow = 8});
+    looks.insert("resultPoints", {.ink = kBrick, .heading = true});
+    // A card without an edge line: the summary has no border.
+    looks.insert("menuSummary", {.fill = kCard, .radius = 24, .inset = 20, .shadow = 8});
     return looks;
 }
 
@@ -153,34 +149,74 @@ QColor inkOf(const DisplayObject& object, const LookStyle& look) {
     return (object.textColor & 0xFFFFFF) == 0 ? look.ink : toColor(object.textColor);
 }
 
+ControlColours pushButtonColours() {
+    return {Qt::white, palette::kCoral};
+}
+
+ControlColours chooserColours() {
+    return {palette::kInk, palette::kCard};
+}
+
+ControlColours chooserSelectionColours() {
+    return {palette::kDeepTeal, QColor(0xD8, 0xF0, 0xEC)};
+}
+
+QColor lineEditGround() {
+    return QColor(0xFF, 0xFD, 0xF8);
+}
+
+ControlColours lineEditSelectionColours() {
+    return {palette::kInk, palette::kSun};
+}
+
+namespace {
+
+QString hex(const QColor& colour) {
+    return colour.name(QColor::HexRgb).toUpper();
+}
+
+}  // namespace
+
 const QString& lineEditSheet() {
-    static const QString text = sheet(
-        "QLineEdit { background: #FFFDF8; border: 2px solid #D9C9B0; border-radius: 16px;"
-        " padding: 0 14px; selection-background-color: #FFD166; selection-color: #2D2A3A; }"
-        "QLineEdit:focus { border: 3px solid #EE7B4D; padding: 0 13px; }");
+    static const QString text =
+        sheet(
+            "QLineEdit { background: %5; border: 2px solid %1; border-radius: 16px;"
+            " padding: 0 14px; selection-background-color: %2; selection-color: %3; }"
+            "QLineEdit:focus { border: 3px solid %4; padding: 0 13px; }")
+            .arg(hex(palette::kFieldEdge), hex(lineEditSelectionColours().ground),
+                 hex(lineEditSelectionColours().ink), hex(palette::kCoral), hex(lineEditGround()));
     return text;
 }
 
 const QString& chooserSheet() {
-    static const QString text = sheet(
-        "QComboBox { background: #FFFFFF; border: 2px solid #D9C9B0; border-radius: 14px;"
-        " padding: 0 14px; }"
-        "QComboBox:focus, QComboBox:on { border-color: #2A9D8F; }"
-        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-        " width: 36px; border: none; }"
-        "QComboBox QAbstractItemView { background: #FFFFFF; border: 2px solid #2A9D8F;"
-        " border-radius: 10px; padding: 4px; outline: none;"
-        " selection-background-color: #D8F0EC; selection-color: #1F4E5F; }"
-        "QComboBox QAbstractItemView::item { min-height: 44px; padding: 0 10px; }");
+    static const QString text =
+        sheet(
+            "QComboBox { background: %1; border: 2px solid %2; border-radius: 14px;"
+            " padding: 0 44px 0 14px; }"
+            "QComboBox:focus, QComboBox:on { border-color: %3; }"
+            "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center "
+            "right; width: 36px; border: none; }"
+            "QComboBox::down-arrow { image: none; }"
+            "QComboBox QAbstractItemView { background: %1; color: %6; border: 2px solid %3;"
+            " border-radius: 10px; padding: 4px; outline: none;"
+            " selection-background-color: %4; selection-color: %5; }"
+            "QComboBox QAbstractItemView::item { min-height: 44px; padding: 0 10px;"
+            " border: none; outline: none; }"
+            "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }")
+            .arg(hex(chooserColours().ground), hex(palette::kFieldEdge), hex(palette::kTeal),
+                 hex(chooserSelectionColours().ground), hex(chooserSelectionColours().ink),
+                 hex(chooserColours().ink));
     return text;
 }
 
 const QString& pushButtonSheet() {
     static const QString text = sheet(
-        "QPushButton { background: #EE7B4D; color: #FFFFFF; border: 1px solid #D35F35;"
-        " border-radius: 22px; padding: 0 18px; }"
-        "QPushButton:pressed { background: #D35F35; }"
-        "QPushButton:focus { outline: none; }");
+                                    "QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                    " border-radius: 22px; padding: 0 18px; }"
+                                    "QPushButton:pressed { background: %3; }"
+                                    "QPushButton:focus { outline: none; }")
+                                    .arg(hex(pushButtonColours().ground),
+                                         hex(pushButtonColours().ink), hex(palette::kCoralDark));
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/qt_translations.h"
 #include "app/qt_sound_system.h"
 #include "app/sqlite_store.h"
 #include "content/content_error.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cuaderno"));
     QApplication::setApplicationDisplayName(QStringLiteral("Cuaderno"));
+    // The installed desktop entry, so that the desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cuaderno"));
+    cuaderno::installSpanishQtTexts(qt);
     const bool measureStartup = qt.arguments().contains(QStringLiteral("--measure-startup"));
 
     const QString folder = cuaderno::SqliteProgressStore::defaultFolder();

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -21,7 +22,9 @@ namespace cuaderno {
 
 namespace {
 
-constexpr qreal kBurstReach = 0.9;  // how far the feedback burst reaches past its clip
+constexpr int kNoLimit = 32767;             // QLineEdit's own "no limit"
+constexpr qreal kBurstReach = 0.9;          // how far the feedback burst reaches past its clip
+constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrinks no further
 
 bool isControl(const DisplayObject& o) {
     return (o.kind == ObjectKind::Text && o.editable) || o.kind == ObjectKind::Chooser ||
@@ -69,7 +72,7 @@ Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
     a.fill = o.background ? toColor(o.backgroundColor) : look.fill;
     a.edge = o.border ? toColor(o.borderColor) : look.edge;
     a.fontSize = o.look.fontSize;
-    a.bold = o.look.bold;
+    a.bold = o.look.bold || look.boldText;
     a.align = o.kind == ObjectKind::Button ? TextAlign::Center : o.look.align;
     a.multiline = o.multiline;
     a.hasPicture = hasPicture;
@@ -118,9 +121,12 @@ void ObjectItem::layOut() {
         font_ = courseFont(a.fontSize, a.bold, look.heading);
         staticText_.setTextFormat(Qt::PlainText);  // learners' text is never markup
         // Plain static text breaks lines only at the Unicode line separator.
-        staticText_.setText(QString(a.text).replace(QLatin1Char('\n'), QChar::LineSeparator));
+        shownText_ = QString(a.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
         QTextOption option(horizontal(a.align));
         const qreal inset = look.inset;
+        if (!a.multiline)
+            fitOnOneLine(box.width() - 2 * inset);
+        staticText_.setText(shownText_);
         if (a.multiline) {
             option.setWrapMode(QTextOption::WordWrap);
             staticText_.setTextWidth(std::max<qreal>(1, box.width() - 2 * inset));
@@ -149,6 +155,27 @@ void ObjectItem::layOut() {
     }
     // A card with a shadow is a handful of large antialiased fills; its pixels are kept.
     setCacheMode(shadow_ > 0 ? DeviceCoordinateCache : NoCache);
+}
+
+// A line longer than its box (a long name, say) is set smaller, down to a size that
+// still reads well, and what is still too long ends in an ellipsis: it never runs over
+// its neighbours. The object keeps its whole text.
+void ObjectItem::fitOnOneLine(qreal room) {
+    if (room <= 0)
+        return;
+    const qreal width = QFontMetricsF(font_).horizontalAdvance(shownText_);
+    if (width <= room)
+        return;
+    const int size = font_.pixelSize();
+    const int smaller = int(std::floor(size * std::max(kSmallestTextScale, room / width)));
+    font_.setPixelSize(std::max(1, smaller));
+    const QFontMetricsF metrics(font_);
+    if (metrics.horizontalAdvance(shownText_) > room)
+        shownText_ = metrics.elidedText(shownText_, Qt::ElideRight, room);
+}
+
+QRectF ObjectItem::textRect() const {
+    return appearance_.text.isEmpty() ? QRectF() : QRectF(textOrigin_, staticText_.size());
 }
 
 void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -352,12 +379,17 @@ void StageView::sync(const Stage& stage) {
     }
     order_ = stage.shownTopmostFirst();
     const qreal count = qreal(order_.size());
+    covers_.clear();
     for (size_t i = 0; i < order_.size(); ++i) {
         std::unique_ptr<Shown>& shown = shown_[order_[i]];
         if (!shown)
             shown = std::make_unique<Shown>();
         shown->seen = generation_;
-        show(*shown, *stage.object(order_[i]), count - qreal(i));
+        const DisplayObject& object = *stage.object(order_[i]);
+        show(*shown, object, count - qreal(i));
+        // Children come before their clip, so a clip covers only what lies under it.
+        if (object.kind == ObjectKind::Clip && object.takesInput)
+            covers_.push_back(object.rect);
     }
     for (auto& [id, shown] : shown_) {
         if (shown->seen != generation_)
@@ -368,10 +400,21 @@ void StageView::sync(const Stage& stage) {
 void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
     if (isControl(object)) {
         showControl(shown, object);
-        if (shown.z != z)
-            shown.control->proxy->setZValue(z);
+        QGraphicsProxyWidget* proxy = shown.control->proxy;
+        // An open list belongs to its chooser's proxy, and lies above the whole page.
+        const bool listOpen =
+            shown.control->kind == ControlKind::Chooser && shown.control->chooser()->popupOpen();
+        const qreal shownZ = listOpen ? CourseChooser::kOpenListZ : z;
+        if (proxy->zValue() != shownZ)
+            proxy->setZValue(shownZ);
         shown.z = z;
-        shown.control->proxy->show();
+        // A control that an overlay covers takes no focus, no press and no typing.
+        const QPointF centre = object.rect.center();
+        const bool covered = std::any_of(covers_.begin(), covers_.end(),
+                                         [centre](const QRectF& r) { return r.contains(centre); });
+        if (proxy->isEnabled() == covered)
+            proxy->setEnabled(!covered);
+        proxy->show();
         return;
     }
     const bool hasPicture = !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
@@ -438,12 +481,12 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
     if (shown.rect != o.rect)
         control.proxy->setGeometry(o.rect);
     shown.rect = o.rect;
-    if (shown.fontSize != o.look.fontSize || shown.bold != o.look.bold) {
-        widget->setFont(o.look.family.isEmpty()
-                            ? courseFont(o.look.fontSize, o.look.bold)
-                            : namedFont(o.look.family, o.look.fontSize, o.look.bold));
+    const bool bold = o.look.bold || lookStyle(o.look.style).boldText;
+    if (shown.fontSize != o.look.fontSize || shown.bold != bold) {
+        widget->setFont(o.look.family.isEmpty() ? courseFont(o.look.fontSize, bold)
+                                                : namedFont(o.look.family, o.look.fontSize, bold));
         shown.fontSize = o.look.fontSize;
-        shown.bold = o.look.bold;
+        shown.bold = bold;
     }
     const QColor ink = inkOf(o, lookStyle(o.look.style));
     if (shown.ink != ink) {

@@ -44,14 +44,20 @@ class ObjectItem : public QGraphicsItem {
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return appearance_; }
     const QString& text() const { return appearance_.text; }
+    // What is painted of the text, and where, in the item's coordinates.
+    const QString& shownText() const { return shownText_; }
+    QRectF textRect() const;
+    int shownFontSize() const { return font_.pixelSize(); }
 
     QRectF boundingRect() const override { return bounds_; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
   private:
     void layOut();
+    void fitOnOneLine(qreal room);
 
     Appearance appearance_;
+    QString shownText_;
     QStaticText staticText_;
     QFont font_;
     QPointF textOrigin_;
@@ -140,6 +146,7 @@ class StageView {
     std::vector<ObjectItem*> idleItems_;
     std::vector<PictureItem*> idlePictures_;
     std::vector<ObjectId> order_;
+    std::vector<QRectF> covers_;  // shown overlays and panels above the object being shown
     quint64 generation_ = 0;
 };
 

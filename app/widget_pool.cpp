@@ -8,8 +8,11 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QValidator>
 
@@ -17,14 +20,27 @@
 
 namespace cuaderno {
 
+namespace {
+
+constexpr qreal kListRadius = 10;  // as the chooser's sheet rounds its list
+
+}  // namespace
+
 void CourseChooser::showPopup() {
     popupOpen_ = true;
     if (onPopupShown)
         onPopupShown();
+    // Raised at once, before the list's first frame; the view keeps it there while open.
+    if (QGraphicsProxyWidget* own = graphicsProxyWidget())
+        own->setZValue(kOpenListZ);
     QComboBox::showPopup();
     // The list is a window of its own, placed by screen rules; in the scene it must
     // stay on the page, where a finger can reach it.
     QWidget* popup = view()->window();
+    // Masked to the list's own rounded frame, its holder paints no square panel behind it.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(popup->rect()), kListRadius, kListRadius);
+    popup->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
     if (!proxy || page.isEmpty())
         return;
@@ -40,6 +56,21 @@ void CourseChooser::showPopup() {
     const qreal dy = shift(shown.top(), shown.bottom(), page.top(), page.bottom());
     if (dx != 0 || dy != 0)
         popup->move(popup->pos() + QPointF(dx, dy).toPoint());
+}
+
+void CourseChooser::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 2.5, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    const qreal size = std::min(height() * 0.22, 10.0);
+    const qreal flip = popupOpen_ ? -1 : 1;  // pointing up while the list is open
+    const QPointF centre(width() - 24, height() / 2.0);
+    const QPointF points[] = {centre + QPointF(-size, -flip * size / 2),
+                              centre + QPointF(0, flip * size / 2),
+                              centre + QPointF(size, -flip * size / 2)};
+    painter.drawPolyline(points, 3);
 }
 
 void CourseChooser::hidePopup() {
@@ -155,6 +186,8 @@ PooledControl* WidgetPool::make(ControlKind kind) {
             auto* chooser = new CourseChooser;
             chooser->setStyleSheet(chooserSheet());
             chooser->page = page_;
+            // Entries drawn as the style sheet says, not as a menu's.
+            chooser->setItemDelegate(new QStyledItemDelegate(chooser));
             chooser->onPopupShown = [this] {
                 if (hooks_.popupShown)
                     hooks_.popupShown();

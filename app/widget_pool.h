@@ -25,12 +25,19 @@ enum class ControlKind { LineEdit, Chooser, PushButton, RadioButton };
 // its list is open.
 class CourseChooser : public QComboBox {
   public:
+    // Where the chooser lies while its list is open: above everything on the page.
+    static constexpr qreal kOpenListZ = 1e6;
+
     using QComboBox::QComboBox;
     void showPopup() override;
     void hidePopup() override;
     bool popupOpen() const { return popupOpen_; }
     std::function<void()> onPopupShown;
     QRectF page;  // scene rectangle the list must stay in
+
+  protected:
+    // With an arrow that says the chooser opens.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool popupOpen_ = false;

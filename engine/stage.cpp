@@ -22,7 +22,7 @@ ObjectId Stage::add(DisplayObject object, ObjectId below) {
         objects_.at(object.parent).children.push_back(id);
     } else {
         auto at = std::find(order_.begin(), order_.end(), below);
-        order_.insert(below == kNoObject ? order_.end() : at, id);
+        order_.insert(below == kNoObject ? topmostPlace() : at, id);
     }
     objects_.emplace(id, std::move(object));
     return id;
@@ -43,6 +43,7 @@ void Stage::remove(ObjectId id) {
             erase(parent->second.children, id);
     } else {
         erase(order_, id);
+        erase(keptOnTop_, id);
     }
     auto named = byName_.find(object.name);
     if (named != byName_.end()) {
@@ -90,13 +91,35 @@ std::vector<ObjectId>& Stage::siblingsOf(const DisplayObject& object) {
     return object.parent == kNoObject ? order_ : objects_.at(object.parent).children;
 }
 
+std::vector<ObjectId>::iterator Stage::topmostPlace() {
+    if (keptOnTop_.empty())
+        return order_.end();
+    return std::find_if(order_.begin(), order_.end(), [this](ObjectId id) {
+        return std::find(keptOnTop_.begin(), keptOnTop_.end(), id) != keptOnTop_.end();
+    });
+}
+
 void Stage::raiseToTop(ObjectId id) {
     DisplayObject* o = object(id);
     if (!o)
         return;
     std::vector<ObjectId>& siblings = siblingsOf(*o);
     erase(siblings, id);
-    siblings.push_back(id);
+    const bool kept = std::find(keptOnTop_.begin(), keptOnTop_.end(), id) != keptOnTop_.end();
+    if (o->parent == kNoObject && !kept)
+        siblings.insert(topmostPlace(), id);
+    else
+        siblings.push_back(id);
+}
+
+void Stage::keepOnTop(ObjectId id) {
+    const DisplayObject* o = object(id);
+    if (!o || o->parent != kNoObject)
+        return;
+    erase(keptOnTop_, id);
+    keptOnTop_.push_back(id);
+    erase(order_, id);
+    order_.push_back(id);
 }
 
 bool Stage::isShown(ObjectId id) const {

@@ -34,7 +34,11 @@ class Stage {
     void show(ObjectId id) { setVisible(id, true); }
     void hide(ObjectId id) { setVisible(id, false); }
     void setVisible(ObjectId id, bool visible);
+    // Raises a top-level object above all others, though never above one kept on top.
     void raiseToTop(ObjectId id);
+    // Keeps a top-level object above every other for good: objects added or raised later
+    // go below it. Of two kept on top, the one kept or raised last lies higher.
+    void keepOnTop(ObjectId id);
 
     // Shown and present: visible itself, inside shown clips, on their current frame.
     bool isShown(ObjectId id) const;
@@ -52,9 +56,12 @@ class Stage {
     ObjectId hitTestWithin(ObjectId id, QPointF point) const;
     void collectShown(ObjectId id, std::vector<ObjectId>& out) const;
     std::vector<ObjectId>& siblingsOf(const DisplayObject& object);
+    // Where an object raised or added on top goes among the top-level objects.
+    std::vector<ObjectId>::iterator topmostPlace();
 
     std::unordered_map<ObjectId, DisplayObject> objects_;
     std::vector<ObjectId> order_;
+    std::vector<ObjectId> keptOnTop_;
     QHash<QString, std::vector<ObjectId>> byName_;
     ObjectId nextId_ = 1;
 };

@@ -7,6 +7,7 @@ cuaderno_packages=(
     espeak-ng sox pulseaudio xvfb xauth fonts-dejavu-core
     hunspell hunspell-es
     fonts-liberation2
+    qt6-translations-l10n
 )
 
 cuaderno_install_missing() {

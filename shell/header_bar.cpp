@@ -9,6 +9,8 @@ const QString kResumePage = QStringLiteral("frame");
 
 void openCredits(PageSequencer& course, int frame) {
     const ObjectId credits = course.id(u"creditos_mc");
+    // Whatever a page raised or made since, the credits lie over it and stay readable.
+    course.stage().keepOnTop(credits);
     course.stage().show(credits);
     course.creditsOpen = true;
     course.stage().object(credits)->frame = frame;

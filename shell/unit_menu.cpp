@@ -92,9 +92,10 @@ void setUpUnitMenu(PageSequencer& course) {
         course.handlers().forgetObject(old);
         stage.remove(old);
     }
-    DisplayObject chooser = control(ObjectKind::Chooser, "sumario_obj", QRectF(100, 100, 200, 44));
-    DisplayObject summary = control(ObjectKind::Text, "texto", QRectF(50, 150, 350, 500));
-    DisplayObject button = control(ObjectKind::PushButton, "botao", QRectF(100, 600, 200, 56));
+    // Centred on the page, and "Acceder" inside the summary's card.
+    DisplayObject chooser = control(ObjectKind::Chooser, "sumario_obj", QRectF(140, 100, 200, 44));
+    DisplayObject summary = control(ObjectKind::Text, "texto", QRectF(65, 150, 350, 500));
+    DisplayObject button = control(ObjectKind::PushButton, "botao", QRectF(140, 590, 200, 44));
     chooser.visible = summary.visible = button.visible = false;
     course.menu.chooser = stage.add(std::move(chooser));
     course.menu.summary = stage.add(std::move(summary));

@@ -3,6 +3,8 @@
 #include "app/sqlite_store.h"
 #include "app/widget_pool.h"
 #include "tests/support/loaded_course.h"
+#include "app/qt_translations.h"
+#include "tests/app/course_run.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -19,85 +22,6 @@
 
 namespace cuaderno {
 namespace {
-
-// One run of the application, on a store of its own in a temporary data folder.
-class CourseRun {
-  public:
-    explicit CourseRun(const QString& storedName = QString()) {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
-        store_ = SqliteProgressStore::open(SqliteProgressStore::defaultFolder()).store;
-        if (!storedName.isEmpty()) {
-            store_->write(QStringLiteral("nome"), storedName);
-            store_->commit();
-        }
-        app_ = std::make_unique<Application>(loadedCourse(), *store_, sound_);
-        app_->start();
-        app_->view().resize(480, 800);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app_->view()));
-        settle();
-    }
-
-    Application& app() { return *app_; }
-    PageSequencer& course() { return app_->course(); }
-    ProgressStore& store() { return *store_; }
-    ObjectId id(const char* name) { return course().stage().find(QString::fromUtf8(name)); }
-    QPointF centreOf(const char* name) { return course().stage().object(id(name))->rect.center(); }
-
-    // Lets the deferred work of the last input run, as the event loop would.
-    void settle() {
-        QCoreApplication::processEvents();
-        app_->sync();
-    }
-
-    // Where a page point lies on the viewport, worked out from the letterbox rule alone.
-    QPointF onViewport(QPointF page) {
-        const QSize area = app_->view().viewport()->size();
-        const double scale = std::min(area.width() / 480.0, area.height() / 800.0);
-        const QPointF origin((area.width() - 480 * scale) / 2, (area.height() - 800 * scale) / 2);
-        return origin + page * scale;
-    }
-
-    void mouse(QEvent::Type type, QPointF page, quint64 ms) {
-        QWidget* viewport = app_->view().viewport();
-        const QPointF at = onViewport(page);
-        const bool held = type != QEvent::MouseButtonRelease;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
-                          held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        event.setTimestamp(ms);
-        QApplication::sendEvent(viewport, &event);
-    }
-
-    void tap(QPointF page) {
-        clock_ += 1000;
-        mouse(QEvent::MouseButtonPress, page, clock_);
-        mouse(QEvent::MouseButtonRelease, page, clock_ + 80);
-        settle();
-    }
-
-    // A press at the first point, moves through the others, the release at the last,
-    // `stepMs` apart.
-    void drag(const std::vector<QPointF>& track, quint64 stepMs) {
-        clock_ += 1000;
-        mouse(QEvent::MouseButtonPress, track.front(), clock_);
-        for (size_t i = 1; i < track.size(); ++i)
-            mouse(QEvent::MouseMove, track[i], clock_ += stepMs);
-        mouse(QEvent::MouseButtonRelease, track.back(), clock_ += stepMs);
-        settle();
-    }
-
-    QLineEdit* lineEdit(const char* name) {
-        return qobject_cast<QLineEdit*>(app_->stageView().widgetOf(id(name)));
-    }
-    QLineEdit* nameField() { return lineEdit("nome_tx"); }
-
-  private:
-    QTemporaryDir home_;
-    SilentSoundSystem sound_;
-    std::unique_ptr<ProgressStore> store_;
-    std::unique_ptr<Application> app_;
-    quint64 clock_ = 0;
-};
 
 void typeKeys(QWidget* target, const QString& text) {
     for (QChar c : text) {
@@ -257,13 +181,13 @@ TEST(ViewTest, FlicksTurnThePageAndSlowDragsDoNot) {
         int expectedPage;
     };
     const std::vector<QPointF> leftward = {{400, 400}, {340, 402}, {260, 405}, {200, 406}};
-    // Acceder, the menu's push button, lies at (100, 600, 200, 56).
-    const std::vector<QPointF> fromButton = {{200, 628}, {150, 630}, {90, 632}, {60, 632}};
+    // Acceder, the menu's push button, lies at (140, 590, 200, 44).
+    const std::vector<QPointF> fromButton = {{200, 612}, {150, 614}, {90, 616}, {60, 616}};
     const std::vector<Case> cases = {
         {"flick", false, leftward, 16, 2},
         {"slow drag", false, leftward, 300, 1},
         {"vertical flick", false, {{240, 600}, {242, 500}, {243, 400}}, 16, 1},
-        {"tap on the push button", true, {{200, 628}}, 16, 3},
+        {"tap on the push button", true, {{200, 612}}, 16, 3},
         {"flick from the push button", true, fromButton, 16, 4},
     };
     for (const Case& c : cases) {
@@ -423,6 +347,127 @@ TEST(ViewTest, ABoxUnderTheHintsOverlayTakesNeitherPressesNorTyping) {
     typeKeys(&run.app().view(), QStringLiteral("x"));
     run.settle();
     EXPECT_EQ(run.course().stage().object(run.id("texto8_1"))->text, QString());
+
+    // Nor does the keyboard reach a box under the overlay, by Tab or by typing.
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(&run.app().view(), Qt::Key_Tab);
+        typeKeys(&run.app().view(), QStringLiteral("y"));
+        run.settle();
+    }
+    for (const char* name : {"texto8_1", "texto8_2", "texto8_3", "texto8_4"}) {
+        EXPECT_EQ(run.course().stage().object(run.id(name))->text, QString()) << name;
+        EXPECT_FALSE(run.lineEdit(name)->hasFocus()) << name;
+    }
+
+    run.tap(run.centreOf("dicas_mc.voltar_bt"));
+    run.tap(run.centreOf("texto8_2"));
+    ASSERT_TRUE(run.lineEdit("texto8_2")->graphicsProxyWidget()->hasFocus())
+        << "once the overlay is closed the boxes take the focus again";
+    typeKeys(&run.app().view(), QStringLiteral("z"));
+    run.settle();
+    EXPECT_EQ(run.course().stage().object(run.id("texto8_2"))->text, QStringLiteral("z"));
+}
+
+TEST(ViewTest, AnOpenChooserListLiesAboveTheWholeMenu) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.drag({{400, 400}, {340, 402}, {260, 405}, {200, 406}}, 16);
+    ASSERT_EQ(run.course().page(), 2);
+    auto* chooser =
+        dynamic_cast<CourseChooser*>(run.app().stageView().widgetOf(run.course().menu.chooser));
+    ASSERT_NE(chooser, nullptr);
+    const ObjectItem* card = run.app().stageView().itemOf(run.course().menu.summary);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->appearance().edge.isValid()) << "the summary has no border";
+
+    // The chooser says that it opens: an arrow in ink at its right end.
+    const QImage face = chooser->grab().toImage();
+    int inked = 0;
+    for (int x = face.width() - 40; x < face.width() - 8; ++x) {
+        for (int y = 0; y < face.height(); ++y)
+            inked += qGray(face.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(inked, 10);
+
+    run.tap(run.centreOf("sumario_obj"));
+    ASSERT_TRUE(chooser->popupOpen());
+    QGraphicsProxyWidget* list = chooser->view()->window()->graphicsProxyWidget();
+    ASSERT_NE(list, nullptr);
+    const QRectF shown = list->sceneBoundingRect();
+    const QRectF summary = run.course().stage().object(run.course().menu.summary)->rect;
+    ASSERT_TRUE(shown.intersects(summary)) << "the list reaches down over the summary";
+    // Each entry's middle shows the list, whatever page object lies there.
+    for (int entry = 0; entry < 4; ++entry) {
+        const QRect row = chooser->view()->visualRect(chooser->model()->index(entry, 0));
+        const QPointF middle =
+            list->mapToScene(chooser->view()->mapTo(chooser->view()->window(), row.center()));
+        const QList<QGraphicsItem*> there = run.app().view().scene()->items(middle);
+        ASSERT_FALSE(there.isEmpty());
+        EXPECT_TRUE(there.front() == list || list->isAncestorOf(there.front())) << entry;
+    }
+}
+
+TEST(ViewTest, ALongNameStaysInsideItsPlaces) {
+    const QString name = QStringLiteral("María Guadalupe Fernández de la Santísima");
+    ASSERT_EQ(name.size(), 41);
+    const QString typed = name.left(40);  // as much as the name field takes
+    CourseRun run(typed);
+    run.course().timeline().goTo(24);
+    run.course().stage().show(run.id("boasVindas"));
+    run.settle();
+    struct Place {
+        const char* field;
+        std::vector<const char*> neighbours;
+    };
+    for (const Place& place :
+         std::vector<Place>{{"boasVindas", {"pontoTx", "sair_bt"}}, {"texto24_1", {}}}) {
+        const DisplayObject& object = *run.course().stage().object(run.id(place.field));
+        EXPECT_TRUE(object.text.endsWith(typed)) << place.field << ": the course keeps it whole";
+        const ObjectItem* item = run.app().stageView().itemOf(object.id);
+        ASSERT_NE(item, nullptr) << place.field;
+        const QRectF text = item->mapRectToScene(item->textRect());
+        EXPECT_TRUE(object.rect.contains(text)) << place.field;
+        EXPECT_TRUE(QRectF(0, 0, 480, 800).contains(text)) << place.field;
+        for (const char* neighbour : place.neighbours) {
+            EXPECT_FALSE(text.intersects(run.course().stage().object(run.id(neighbour))->rect))
+                << place.field << " runs under " << neighbour;
+        }
+        EXPECT_LT(item->shownFontSize(), object.look.fontSize) << place.field << " is set smaller";
+        EXPECT_TRUE(item->shownText().endsWith(QChar(0x2026))) << place.field;
+    }
+    const std::optional<StoreValue> stored = run.store().read(QStringLiteral("nome"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::get<QString>(*stored), typed);
+
+    // A short name shows as laid out.
+    CourseRun shorter(QStringLiteral("Ana"));
+    shorter.course().timeline().goTo(24);
+    shorter.settle();
+    const ObjectItem* item = shorter.app().stageView().itemOf(shorter.id("texto24_1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shownText(), QStringLiteral("Ana"));
+    EXPECT_EQ(item->shownFontSize(), 30);
+}
+
+TEST(ViewTest, TheTextFieldsMenuIsInSpanish) {
+    CourseRun run;
+    std::unique_ptr<QMenu> menu(run.nameField()->createStandardContextMenu());
+    QStringList texts;
+    std::function<void(const QMenu*)> collect = [&](const QMenu* m) {
+        for (const QAction* action : m->actions()) {
+            if (!action->text().isEmpty())
+                texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            if (action->menu())
+                collect(action->menu());
+        }
+    };
+    collect(menu.get());
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Copiar"))) << qPrintable(texts.join(", "));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Pegar"))) << qPrintable(texts.join(", "));
+    for (const char* english : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All",
+                                "Insert Unicode control character"}) {
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
+    }
 }
 
 // Options are real radio buttons in groups of their own: a press anywhere on an option's
@@ -492,5 +537,6 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     QApplication app(argc, argv);
+    cuaderno::installSpanishQtTexts(app);
     return RUN_ALL_TESTS();
 }

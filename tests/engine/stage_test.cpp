@@ -63,6 +63,25 @@ TEST_F(StageTest, RaiseAndInsertBelowChangeTheStackingOrder) {
               std::find(order.begin(), order.end(), overlay));
 }
 
+TEST_F(StageTest, AnObjectKeptOnTopStaysAboveWhatIsAddedOrRaisedLater) {
+    stage.keepOnTop(overlay);
+    stage.raiseToTop(button);
+    const ObjectId added = stage.add(make("sumario_obj", ObjectKind::Chooser, {0, 0, 10, 10}));
+    stage.raiseToTop(credits);
+    EXPECT_EQ(stage.stackingOrder(),
+              (std::vector<ObjectId>{page, button, added, credits, overlay}));
+    EXPECT_EQ(stage.hitTest({150, 150}), overlay);
+
+    stage.keepOnTop(credits);
+    stage.raiseToTop(button);
+    EXPECT_EQ(stage.stackingOrder(), (std::vector<ObjectId>{page, added, button, overlay, credits}))
+        << "of two kept on top, the later one lies higher";
+    EXPECT_EQ(stage.hitTest({100, 420}), credits);
+    stage.remove(credits);
+    stage.raiseToTop(added);
+    EXPECT_EQ(stage.stackingOrder().back(), overlay);
+}
+
 TEST_F(StageTest, ChildrenShowOnlyOnTheirFrames) {
     DisplayObject hint = make("texto_dica6", ObjectKind::Text, {60, 200, 100, 100}, overlay);
     hint.onFrames = {6};
