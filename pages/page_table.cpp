@@ -1,5 +1,6 @@
 #include "pages/page_table.h"
 
+#include "pages/lettergrid/letter_grid_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -13,6 +14,7 @@ namespace {
 class Pages final : public CoursePages {
   public:
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
+    std::vector<std::unique_ptr<LetterGridPage>> letterGrid;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -66,6 +68,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& typed = pages->typedAnswer.emplace_back(
                 std::make_unique<TypedAnswerPage>(course, std::move(record)));
             routine = [typed = typed.get()] { typed->setUp(); };
+        } else if (kind == QLatin1String("letterGrid")) {
+            LetterGridRecord record = LetterGridRecord::read(course.content().page(page));
+            auto& grid = pages->letterGrid.emplace_back(
+                std::make_unique<LetterGridPage>(course, std::move(record)));
+            routine = [grid = grid.get()] { grid->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {
