@@ -452,6 +452,15 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         case ControlKind::LineEdit: {
             CourseLineEdit* edit = control.lineEdit();
             edit->selectOnTouch = o.maxLength == 1;
+            const bool letterCell = o.look.style == QLatin1String("letterCell");
+            if (edit->property("letterCell").toBool() != letterCell) {
+                edit->setStyleSheet(letterCell ? letterCellSheet() : lineEditSheet());
+                edit->setProperty("letterCell", letterCell);
+                // A cell is narrower than a line edit's own least width; without this the
+                // proxy widens it over its neighbours.
+                edit->setMinimumSize(letterCell ? QSize(1, 1) : QSize(0, 0));
+                control.proxy->setGeometry(o.rect);
+            }
             if (shown.align != o.look.align || shown.limit < 0) {
                 edit->setAlignment(horizontal(o.look.align) | Qt::AlignVCenter);
                 shown.align = o.look.align;

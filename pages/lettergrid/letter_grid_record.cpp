@@ -9,8 +9,9 @@ namespace cuaderno {
 namespace {
 
 const QStringList kFields = {
-    QStringLiteral("hintPage"), QStringLiteral("hidesHintsAtSetUp"), QStringLiteral("cells"),
-    QStringLiteral("givenLetters"), QStringLiteral("words"),
+    QStringLiteral("hintPage"), QStringLiteral("hidesHintsAtSetUp"),
+    QStringLiteral("cells"),    QStringLiteral("givenLetters"),
+    QStringLiteral("words"),
 };
 
 void rejectUnknownFields(const RecordReader& record, const QStringList& known) {
@@ -28,8 +29,8 @@ bool isCapitalLetter(const QString& letter) {
 }
 
 LetterGridRecord::Cell readCell(const RecordReader& cell) {
-    rejectUnknownFields(cell, {QStringLiteral("family"), QStringLiteral("number"),
-                               QStringLiteral("accepts")});
+    rejectUnknownFields(
+        cell, {QStringLiteral("family"), QStringLiteral("number"), QStringLiteral("accepts")});
     const int number = cell.integer(QStringLiteral("number"));
     if (number < 1)
         cell.fail(QStringLiteral("number"), QStringLiteral("a whole number from 1"));
@@ -43,8 +44,8 @@ LetterGridRecord::Cell readCell(const RecordReader& cell) {
     const QStringList accepted = cell.texts(QStringLiteral("accepts"));
     const bool one = accepted.size() == 1;
     const bool twoDifferent = accepted.size() == 2 && accepted.front() != accepted.back();
-    const bool fits = (one || twoDifferent) &&
-                      std::all_of(accepted.begin(), accepted.end(), isCapitalLetter);
+    const bool fits =
+        (one || twoDifferent) && std::all_of(accepted.begin(), accepted.end(), isCapitalLetter);
     if (!fits)
         cell.fail(QStringLiteral("accepts"),
                   QStringLiteral("one letter or two different ones, each a precomposed capital"));
@@ -86,7 +87,8 @@ void readGivenLetters(const RecordReader& record, LetterGridRecord& out) {
         // A given letter that its own cell would judge wrong would cost a point at every
         // check, for a letter the learner never typed.
         if (!cell || !cell->accepted.contains(letter))
-            entry.fail(QStringLiteral("letter"), QStringLiteral("a letter that cell %1 accepts").arg(id));
+            entry.fail(QStringLiteral("letter"),
+                       QStringLiteral("a letter that cell %1 accepts").arg(id));
         out.givenLetters.push_back({id, letter});
     }
 }

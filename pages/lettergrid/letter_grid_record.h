@@ -13,7 +13,7 @@ namespace cuaderno {
 // cells spell, which the page shows as numbered clues.
 struct LetterGridRecord {
     struct Cell {
-        QString id;          // "7", or family and number on a page of two families: "h_7"
+        QString id;            // "7", or family and number on a page of two families: "h_7"
         QStringList accepted;  // one or two letters, each one precomposed capital
     };
     struct GivenLetter {
