@@ -363,6 +363,24 @@ void StageView::sync(const Stage& stage) {
         if (shown->seen != generation_)
             hide(*shown);
     }
+    followLayoutWithTab(stage);
+}
+
+// Tab goes from field to field in the order the page lays them out (a crossword's check
+// order), not in the order the pool happened to lend the widgets.
+void StageView::followLayoutWithTab(const Stage& stage) {
+    std::vector<QGraphicsWidget*> chain;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const DisplayObject* o = stage.object(*it);
+        const Shown& shown = *shown_.at(*it);
+        if (o->kind == ObjectKind::Text && o->editable && shown.control)
+            chain.push_back(shown.control->proxy);
+    }
+    if (chain == tabChain_)
+        return;
+    for (size_t i = 1; i < chain.size(); ++i)
+        QGraphicsWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabChain_ = std::move(chain);
 }
 
 void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {

@@ -132,6 +132,7 @@ class StageView {
     ObjectItem* takeItem();
     PictureItem* takePicture();
     void dropPicture(Shown& shown);
+    void followLayoutWithTab(const Stage& stage);
 
     QGraphicsScene& scene_;
     WidgetPool& pool_;
@@ -141,6 +142,7 @@ class StageView {
     std::vector<PictureItem*> idlePictures_;
     std::vector<ObjectId> order_;
     quint64 generation_ = 0;
+    std::vector<QGraphicsWidget*> tabChain_;
 };
 
 // The window: the page scaled to fit by hand, at exactly min(w/480, h/800), centred on a
