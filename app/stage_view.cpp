@@ -366,6 +366,14 @@ void StageView::sync(const Stage& stage) {
     followLayoutWithTab(stage);
 }
 
+void StageView::styleAsLetterCell(CourseLineEdit& edit, bool letterCell) {
+    edit.setStyleSheet(letterCell ? letterCellSheet() : lineEditSheet());
+    edit.setProperty("letterCell", letterCell);
+    // A cell is narrower than a line edit's own least width; without this the proxy
+    // widens it over its neighbours.
+    edit.setMinimumSize(letterCell ? QSize(1, 1) : QSize(0, 0));
+}
+
 // Tab goes from field to field in the order the page lays them out (a crossword's check
 // order), not in the order the pool happened to lend the widgets.
 void StageView::followLayoutWithTab(const Stage& stage) {
@@ -472,11 +480,7 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
             edit->selectOnTouch = o.maxLength == 1;
             const bool letterCell = o.look.style == QLatin1String("letterCell");
             if (edit->property("letterCell").toBool() != letterCell) {
-                edit->setStyleSheet(letterCell ? letterCellSheet() : lineEditSheet());
-                edit->setProperty("letterCell", letterCell);
-                // A cell is narrower than a line edit's own least width; without this the
-                // proxy widens it over its neighbours.
-                edit->setMinimumSize(letterCell ? QSize(1, 1) : QSize(0, 0));
+                styleAsLetterCell(*edit, letterCell);
                 control.proxy->setGeometry(o.rect);
             }
             if (shown.align != o.look.align || shown.limit < 0) {

@@ -121,6 +121,9 @@ class StageView {
     const ObjectItem* itemOf(ObjectId id) const;
     QWidget* widgetOf(ObjectId id) const;
     const PictureItem* pictureOf(ObjectId id) const;
+    // A line edit dressed as a crossword's one-letter cell, or back as an answer box; the
+    // warm-up dresses the fields that only a crossword needs ahead of its first visit.
+    static void styleAsLetterCell(CourseLineEdit& edit, bool letterCell = true);
 
   private:
     struct Shown;
