@@ -72,5 +72,21 @@ TEST(LetterGridPage, AnyTextButAnAcceptedLetterIsWrong) {
     EXPECT_EQ(store.read("pontoValor"), StoreValue(QStringLiteral("-5")));
 }
 
+// No learner's path enters page 5 with the overlay open; its set-up hides the overlay
+// all the same, and leaves the open flag to whoever set it.
+TEST(LetterGridPage, PageFiveHidesTheHintsOnEntryAndKeepsTheFlag) {
+    MemoryStore store;
+    GridOnPage19 grid(store);
+    PageSequencer& course = grid.course;
+    course.stage().show(course.id(u"dicas_mc"));
+    course.hintsOpen = true;
+    course.timeline().goTo(5);
+    EXPECT_FALSE(course.stage().object(course.id(u"dicas_mc"))->visible);
+    EXPECT_TRUE(course.hintsOpen);
+    course.stage().show(course.id(u"dicas_mc"));
+    course.timeline().goTo(12);
+    EXPECT_TRUE(course.stage().object(course.id(u"dicas_mc"))->visible);
+}
+
 }  // namespace
 }  // namespace cuaderno
