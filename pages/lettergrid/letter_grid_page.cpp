@@ -1,22 +1,9 @@
 #include "pages/lettergrid/letter_grid_page.h"
 
+#include "shell/answer_check.h"
 #include "shell/hints_overlay.h"
 
 namespace cuaderno {
-
-namespace {
-
-constexpr Colour kRight = 0x009900;
-constexpr Colour kWrong = 0xFF0000;
-constexpr Colour kEditing = 0x000000;
-
-// The whole text against each accepted letter, exactly: "E" is not "É", and a letter
-// with a blank after it is not a letter.
-bool passes(const QStringList& accepted, const QString& text) {
-    return !text.isEmpty() && accepted.contains(text, Qt::CaseSensitive);
-}
-
-}  // namespace
 
 LetterGridPage::LetterGridPage(PageSequencer& course, LetterGridRecord record)
     : course_(course), record_(std::move(record)) {
@@ -42,12 +29,12 @@ void LetterGridPage::setUp() {
     for (const Cell& cell : cells_) {
         if (!course_.store().contains(cell.awardFlag))
             continue;
-        const std::optional<QString> entry = savedEntry(cell);
+        const std::optional<QString> entry = savedEntry(course_.store(), cell.entryKey);
         if (!entry)
             continue;
         DisplayObject& shown = field(cell.name);
         shown.text = *entry;
-        shown.textColor = passes(cell.accepted, *entry) ? kRight : kWrong;
+        shown.textColor = isRightAnswer(cell.accepted, *entry) ? kRightAnswer : kWrongAnswer;
     }
     course_.handlers().attach(EventKind::PointerDown, handlerName_,
                               [this](const Event& event) { handlePointerDown(event); });
@@ -73,7 +60,7 @@ void LetterGridPage::handlePointerDown(const Event& event) {
     for (const Cell& cell : cells_) {
         if (stage.is(touched, cell.name)) {
             // The learner is editing: the cell no longer shows a verdict.
-            field(cell.name).textColor = kEditing;
+            field(cell.name).textColor = kEditedAnswer;
             return;
         }
     }
@@ -88,14 +75,14 @@ void LetterGridPage::check() {
         // Full Unicode case mapping: á becomes Á and ñ becomes Ñ; what has no capital stays.
         shown.text = shown.text.toUpper();
         const QString& text = shown.text;
-        if (passes(cell.accepted, text)) {
+        if (isRightAnswer(cell.accepted, text)) {
             store.write(cell.entryKey, text);
-            shown.textColor = kRight;
+            shown.textColor = kRightAnswer;
             course_.award(n, cell.awardFlag, 1);
         } else if (!text.isEmpty()) {
             // No flag guards a penalty: the same wrong letter costs again at every check.
             store.write(cell.entryKey, text);
-            shown.textColor = kWrong;
+            shown.textColor = kWrongAnswer;
             course_.score(n, -1);
         }
         // An empty cell keeps its colour, its saved entry and its flag.
@@ -105,18 +92,6 @@ void LetterGridPage::check() {
 void LetterGridPage::writeGivenLetters() {
     for (const GivenLetter& given : given_)
         field(given.cell).text = given.letter;
-}
-
-// A saved entry that is not a text, or is empty, is unusable: the cell is left as laid
-// out. The store keeps it as it is.
-std::optional<QString> LetterGridPage::savedEntry(const Cell& cell) const {
-    const std::optional<StoreValue> value = course_.store().read(cell.entryKey);
-    if (!value || !std::holds_alternative<QString>(*value))
-        return std::nullopt;
-    const QString& text = std::get<QString>(*value);
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
 }
 
 }  // namespace cuaderno

@@ -3,8 +3,6 @@
 #include "pages/lettergrid/letter_grid_record.h"
 #include "shell/page_sequencer.h"
 
-#include <optional>
-
 namespace cuaderno {
 
 // A crossword of one-letter cells that the verify button judges cell by cell. Every
@@ -33,7 +31,6 @@ class LetterGridPage {
     void handlePointerDown(const Event& event);  // cliqueN
     void check();
     void writeGivenLetters();
-    std::optional<QString> savedEntry(const Cell& cell) const;
     DisplayObject& field(const QString& name) { return course_.object(name); }
 
     PageSequencer& course_;

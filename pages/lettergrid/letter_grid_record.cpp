@@ -127,14 +127,6 @@ void readWords(const RecordReader& record, LetterGridRecord& out) {
     }
 }
 
-const DisplayObject* topLevel(const PageContent& content, const QString& name) {
-    for (const ObjectLayout& layout : content.objects) {
-        if (layout.object.name == name)
-            return &layout.object;
-    }
-    return nullptr;
-}
-
 // The handler finds its objects by name at every touch, and a field that no cell of the
 // record judges would take typing and never answer back.
 void checkLayout(const PageContent& content, const LetterGridRecord& record) {
@@ -145,7 +137,7 @@ void checkLayout(const PageContent& content, const LetterGridRecord& record) {
     QSet<QString> cellNames;
     for (const LetterGridRecord::Cell& cell : record.cells) {
         const QString name = record.cellName(cell.id);
-        const DisplayObject* field = topLevel(content, name);
+        const DisplayObject* field = topLevelObject(content, name);
         require(name, field && field->editable, QStringLiteral("an editable text field"));
         cellNames.insert(name);
     }
@@ -155,9 +147,9 @@ void checkLayout(const PageContent& content, const LetterGridRecord& record) {
                 QStringLiteral("no editable field besides the cells, not"));
     }
     const QString verify = QStringLiteral("verificar%1").arg(record.page);
-    require(verify, topLevel(content, verify), QStringLiteral("a verify button"));
+    require(verify, topLevelObject(content, verify), QStringLiteral("a verify button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(record.page);
-    require(hints, topLevel(content, hints), QStringLiteral("a hints button"));
+    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
 }
 
 }  // namespace
