@@ -4,6 +4,27 @@
 
 namespace cuaderno {
 
+namespace {
+
+// Half of a character beyond the first 65,536, as a field cut to its length limit leaves
+// it, is no character: it could be neither shown nor stored.
+QString withoutLoneSurrogates(const QString& text) {
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            whole += c;
+            whole += text[++i];
+        } else if (!c.isSurrogate()) {
+            whole += c;
+        }
+    }
+    return whole;
+}
+
+}  // namespace
+
 PageSequencer::PageSequencer(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
     : content_(content),
       store_(store),
@@ -168,10 +189,12 @@ void PageSequencer::typed(ObjectId field, const QString& text) {
     if (ended_ || !o || !o->editable)
         return;
     // Precomposed, so that "Í" typed on any keyboard is the one character the checks compare.
-    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const QString composed = withoutLoneSurrogates(text).normalized(QString::NormalizationForm_C);
     // The limit is for typing: text the course set longer than it is never cut.
-    const qsizetype limit =
-        o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, o->text.size()) : 0;
+    qsizetype limit = o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, o->text.size()) : 0;
+    // A character beyond the first 65,536 takes two units: cut after it, never inside it.
+    if (limit > 0 && limit < composed.size() && composed[limit - 1].isHighSurrogate())
+        ++limit;
     o->text = limit > 0 ? composed.left(limit) : composed;
 }
 

@@ -72,6 +72,18 @@ TEST(LetterGridPage, AnyTextButAnAcceptedLetterIsWrong) {
     EXPECT_EQ(store.read("pontoValor"), StoreValue(QStringLiteral("-5")));
 }
 
+// A one-letter field cuts a character beyond the first 65,536 in half; what reaches the
+// course must still be whole characters, or nothing.
+TEST(LetterGridPage, HalfACharacterTypedIsNoText) {
+    MemoryStore store;
+    GridOnPage19 grid(store);
+    const ObjectId cell = grid.course.id(u"letra19_1");
+    grid.course.typed(cell, QString(QChar(0xD83D)));
+    EXPECT_EQ(grid.cell(1).text, QString());
+    grid.course.typed(cell, QStringLiteral("\U0001F600x"));
+    EXPECT_EQ(grid.cell(1).text, QStringLiteral("\U0001F600"));
+}
+
 // No learner's path enters page 5 with the overlay open; its set-up hides the overlay
 // all the same, and leaves the open flag to whoever set it.
 TEST(LetterGridPage, PageFiveHidesTheHintsOnEntryAndKeepsTheFlag) {
