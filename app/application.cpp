@@ -144,6 +144,20 @@ void forEachPicture(const std::vector<ObjectLayout>& layouts, const Use& use) {
     }
 }
 
+int fieldsIn(const std::vector<ObjectLayout>& layouts) {
+    int count = 0;
+    for (const ObjectLayout& layout : layouts)
+        count += (layout.object.editable ? 1 : 0) + fieldsIn(layout.children);
+    return count;
+}
+
+int mostFieldsOnAPage(const CourseContent& content) {
+    int most = 0;
+    for (int page = Timeline::kFirstPage; page <= Timeline::kLastPage; ++page)
+        most = std::max(most, fieldsIn(content.page(page).objects));
+    return most;
+}
+
 }  // namespace
 
 // What a first visit to a page would otherwise make while the learner waits: one control
@@ -172,6 +186,19 @@ void Application::planWarmUp() {
         for (PooledControl* control : *held)
             pool_.release(control);
         held->clear();
+    });
+    // As many fields as the page with the most of them (a crossword) lays out, lent all at
+    // once and given back together, so that the pool keeps them all.
+    for (int k = 1; k < mostFieldsOnAPage(course_.content()); ++k) {
+        warmUp_.push_back([this] {
+            warmFields_.push_back(pool_.acquire(ControlKind::LineEdit, kNoObject));
+            stageView_.styleAsLetterCell(*warmFields_.back()->lineEdit());
+        });
+    }
+    warmUp_.push_back([this] {
+        for (PooledControl* field : warmFields_)
+            pool_.release(field);
+        warmFields_.clear();
     });
     QStringList pictures;
     const auto collect = [&pictures](const DisplayObject& object) {

@@ -71,6 +71,7 @@ class Application : public QObject, private PointerSink {
     QTimer warmUpTimer_;
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
+    std::vector<PooledControl*> warmFields_;  // lent to the pool's warm-up until it ends
     QTimer lookAheadTimer_;
     struct PictureUse {
         QString name;

@@ -188,6 +188,14 @@ const QString& lineEditSheet() {
     return text;
 }
 
+const QString& letterCellSheet() {
+    static const QString text = sheet(
+        "QLineEdit { background: #FFFFFF; border: 2px solid #5B6B7F; border-radius: 3px;"
+        " padding: 0; selection-background-color: #FFD166; selection-color: #2D2A3A; }"
+        "QLineEdit:focus { border: 3px solid #EE7B4D; }");
+    return text;
+}
+
 const QString& chooserSheet() {
     static const QString text =
         sheet(

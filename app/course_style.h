@@ -84,6 +84,8 @@ ControlColours lineEditSelectionColours();
 
 // Style sheets of the run-time controls; colours of text come from each widget's palette.
 const QString& lineEditSheet();
+// A crossword's one-letter cell: square, with no padding to eat into its letter.
+const QString& letterCellSheet();
 const QString& chooserSheet();
 const QString& pushButtonSheet();
 const QString& radioButtonSheet();

@@ -395,6 +395,32 @@ void StageView::sync(const Stage& stage) {
         if (shown->seen != generation_)
             hide(*shown);
     }
+    followLayoutWithTab(stage);
+}
+
+void StageView::styleAsLetterCell(CourseLineEdit& edit, bool letterCell) {
+    edit.setStyleSheet(letterCell ? letterCellSheet() : lineEditSheet());
+    edit.setProperty("letterCell", letterCell);
+    // A cell is narrower than a line edit's own least width; without this the proxy
+    // widens it over its neighbours.
+    edit.setMinimumSize(letterCell ? QSize(1, 1) : QSize(0, 0));
+}
+
+// Tab goes from field to field in the order the page lays them out (a crossword's check
+// order), not in the order the pool happened to lend the widgets.
+void StageView::followLayoutWithTab(const Stage& stage) {
+    std::vector<QGraphicsWidget*> chain;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const DisplayObject* o = stage.object(*it);
+        const Shown& shown = *shown_.at(*it);
+        if (o->kind == ObjectKind::Text && o->editable && shown.control)
+            chain.push_back(shown.control->proxy);
+    }
+    if (chain == tabChain_)
+        return;
+    for (size_t i = 1; i < chain.size(); ++i)
+        QGraphicsWidget::setTabOrder(chain[i - 1], chain[i]);
+    tabChain_ = std::move(chain);
 }
 
 void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
@@ -501,6 +527,11 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         case ControlKind::LineEdit: {
             CourseLineEdit* edit = control.lineEdit();
             edit->selectOnTouch = o.maxLength == 1;
+            const bool letterCell = o.look.style == QLatin1String("letterCell");
+            if (edit->property("letterCell").toBool() != letterCell) {
+                styleAsLetterCell(*edit, letterCell);
+                control.proxy->setGeometry(o.rect);
+            }
             if (shown.align != o.look.align || shown.limit < 0) {
                 edit->setAlignment(horizontal(o.look.align) | Qt::AlignVCenter);
                 shown.align = o.look.align;

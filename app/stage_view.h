@@ -127,6 +127,9 @@ class StageView {
     const ObjectItem* itemOf(ObjectId id) const;
     QWidget* widgetOf(ObjectId id) const;
     const PictureItem* pictureOf(ObjectId id) const;
+    // A line edit dressed as a crossword's one-letter cell, or back as an answer box; the
+    // warm-up dresses the fields that only a crossword needs ahead of its first visit.
+    static void styleAsLetterCell(CourseLineEdit& edit, bool letterCell = true);
 
   private:
     struct Shown;
@@ -138,6 +141,7 @@ class StageView {
     ObjectItem* takeItem();
     PictureItem* takePicture();
     void dropPicture(Shown& shown);
+    void followLayoutWithTab(const Stage& stage);
 
     QGraphicsScene& scene_;
     WidgetPool& pool_;
@@ -148,6 +152,7 @@ class StageView {
     std::vector<ObjectId> order_;
     std::vector<QRectF> covers_;  // shown overlays and panels above the object being shown
     quint64 generation_ = 0;
+    std::vector<QGraphicsWidget*> tabChain_;
 };
 
 // The window: the page scaled to fit by hand, at exactly min(w/480, h/800), centred on a

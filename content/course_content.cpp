@@ -119,6 +119,14 @@ bool holdsObject(const std::vector<ObjectLayout>& objects, const QString& name) 
     });
 }
 
+const DisplayObject* topLevelObject(const PageContent& page, const QString& name) {
+    for (const ObjectLayout& layout : page.objects) {
+        if (layout.object.name == name)
+            return &layout.object;
+    }
+    return nullptr;
+}
+
 void requireObjects(const PageContent& page, const QStringList& names) {
     for (const QString& name : names) {
         if (!holdsObject(page.objects, name))

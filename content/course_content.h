@@ -55,6 +55,8 @@ struct CourseContent {
 
 // Whether the layout holds an object of that name, at any depth.
 bool holdsObject(const std::vector<ObjectLayout>& objects, const QString& name);
+// The object of that name laid out on the page itself, not inside a clip; null if none.
+const DisplayObject* topLevelObject(const PageContent& page, const QString& name);
 // Throws ContentError, naming the page's file, unless every name is laid out on it.
 void requireObjects(const PageContent& page, const QStringList& names);
 

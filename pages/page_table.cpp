@@ -2,6 +2,7 @@
 
 #include "pages/hangman/hangman_page.h"
 #include "pages/choice/choice_page.h"
+#include "pages/lettergrid/letter_grid_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -17,6 +18,7 @@ class Pages final : public CoursePages {
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
     std::vector<std::unique_ptr<HangmanPage>> hangman;
     std::vector<std::unique_ptr<ChoicePage>> choice;
+    std::vector<std::unique_ptr<LetterGridPage>> letterGrid;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -80,6 +82,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& choice = pages->choice.emplace_back(
                 std::make_unique<ChoicePage>(course, std::move(record), pages->choice));
             routine = [choice = choice.get()] { choice->setUp(); };
+        } else if (kind == QLatin1String("letterGrid")) {
+            LetterGridRecord record = LetterGridRecord::read(course.content().page(page));
+            auto& grid = pages->letterGrid.emplace_back(
+                std::make_unique<LetterGridPage>(course, std::move(record)));
+            routine = [grid = grid.get()] { grid->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {

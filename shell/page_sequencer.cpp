@@ -13,6 +13,23 @@ bool isFinite(QPointF position) {
     return std::isfinite(position.x()) && std::isfinite(position.y());
 }
 
+// Half of a character beyond the first 65,536, as a field cut to its length limit leaves
+// it, is no character: it could be neither shown nor stored.
+QString withoutLoneSurrogates(const QString& text) {
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            whole += c;
+            whole += text[++i];
+        } else if (!c.isSurrogate()) {
+            whole += c;
+        }
+    }
+    return whole;
+}
+
 }  // namespace
 
 PageSequencer::PageSequencer(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
@@ -183,7 +200,7 @@ void PageSequencer::typed(ObjectId field, const QString& text) {
     if (ended_ || !o || !o->editable)
         return;
     // Precomposed, so that "Í" typed on any keyboard is the one character the checks compare.
-    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const QString composed = withoutLoneSurrogates(text).normalized(QString::NormalizationForm_C);
     // The limit is for typing: text the course set longer than it is never cut.
     const qsizetype limit =
         o->maxLength > 0 ? std::max<qsizetype>(o->maxLength, characterCount(o->text)) : 0;

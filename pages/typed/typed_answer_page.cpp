@@ -1,23 +1,10 @@
 #include "pages/typed/typed_answer_page.h"
 
+#include "shell/answer_check.h"
 #include "shell/hints_overlay.h"
 #include "shell/sound_buttons.h"
 
 namespace cuaderno {
-
-namespace {
-
-constexpr Colour kRight = 0x009900;
-constexpr Colour kWrong = 0xFF0000;
-constexpr Colour kEditing = 0x000000;
-
-// Whole text against whole answer, character for character: case, accents and blanks
-// all count, and nothing is trimmed or normalised.
-bool passes(const QStringList& accepted, const QString& text) {
-    return !text.isEmpty() && accepted.contains(text, Qt::CaseSensitive);
-}
-
-}  // namespace
 
 TypedAnswerPage::TypedAnswerPage(PageSequencer& course, TypedAnswerRecord record)
     : course_(course), record_(std::move(record)) {
@@ -41,12 +28,12 @@ void TypedAnswerPage::setUp() {
         course_.stage().hide(course_.id(hintsButton_));
     // Entering a page shows what the last verifies saw; it scores and stores nothing.
     for (const Box& box : boxes_) {
-        const std::optional<QString> entry = savedEntry(box);
+        const std::optional<QString> entry = savedEntry(course_.store(), box.entryKey);
         if (!entry)
             continue;
         DisplayObject& shown = field(box);
         shown.text = *entry;
-        shown.textColor = passes(box.accepted, *entry) ? kRight : kWrong;
+        shown.textColor = isRightAnswer(box.accepted, *entry) ? kRightAnswer : kWrongAnswer;
     }
     course_.handlers().attach(EventKind::PointerDown, handlerName_,
                               [this](const Event& event) { handlePointerDown(event); });
@@ -71,7 +58,7 @@ void TypedAnswerPage::handlePointerDown(const Event& event) {
     for (const Box& box : boxes_) {
         if (stage.is(touched, box.name)) {
             // The learner is editing: the box no longer shows a verdict.
-            field(box).textColor = kEditing;
+            field(box).textColor = kEditedAnswer;
             return;
         }
     }
@@ -86,14 +73,14 @@ void TypedAnswerPage::verify() {
     for (const Box& box : boxes_) {
         DisplayObject& shown = field(box);
         const QString text = shown.text;
-        if (passes(box.accepted, text)) {
+        if (isRightAnswer(box.accepted, text)) {
             store.write(box.entryKey, text);
-            shown.textColor = kRight;
+            shown.textColor = kRightAnswer;
             course_.award(n, box.awardFlag, record_.award);
         } else if (!text.isEmpty()) {
             // No flag guards a penalty: the same wrong text costs again at every verify.
             store.write(box.entryKey, text);
-            shown.textColor = kWrong;
+            shown.textColor = kWrongAnswer;
             course_.score(n, -record_.penalty);
         }
         // An empty box keeps its colour and its saved entry.
@@ -106,18 +93,6 @@ void TypedAnswerPage::upperCaseBoxes() {
         DisplayObject& shown = field(box);
         shown.text = shown.text.toUpper();
     }
-}
-
-// A saved entry that is not a text, or is empty, is unusable and reads as absent; it is
-// left in the store as it is.
-std::optional<QString> TypedAnswerPage::savedEntry(const Box& box) const {
-    const std::optional<StoreValue> value = course_.store().read(box.entryKey);
-    if (!value || !std::holds_alternative<QString>(*value))
-        return std::nullopt;
-    const QString& text = std::get<QString>(*value);
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
 }
 
 }  // namespace cuaderno

@@ -3,8 +3,6 @@
 #include "pages/typed/typed_answer_record.h"
 #include "shell/page_sequencer.h"
 
-#include <optional>
-
 namespace cuaderno {
 
 // A page of answer boxes that the verify button judges all at once. Every typed-answer
@@ -29,7 +27,6 @@ class TypedAnswerPage {
     void handlePointerDown(const Event& event);  // cliqueN
     void verify();
     void upperCaseBoxes();
-    std::optional<QString> savedEntry(const Box& box) const;
     DisplayObject& field(const Box& box) { return course_.object(box.name); }
 
     PageSequencer& course_;

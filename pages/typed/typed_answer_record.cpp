@@ -42,14 +42,6 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
     return accepted;
 }
 
-const DisplayObject* topLevel(const PageContent& content, const QString& name) {
-    for (const ObjectLayout& layout : content.objects) {
-        if (layout.object.name == name)
-            return &layout.object;
-    }
-    return nullptr;
-}
-
 // The handler finds its objects by name at every touch; a page laid out without one of
 // them must not get past start-up.
 void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
@@ -60,7 +52,7 @@ void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
     };
     for (int k = 1; k <= record.boxCount() + 1; ++k) {
         const QString name = QStringLiteral("texto%1_%2").arg(n).arg(k);
-        const DisplayObject* box = topLevel(content, name);
+        const DisplayObject* box = topLevelObject(content, name);
         if (k <= record.boxCount()) {
             require(name, box && box->editable, QStringLiteral("an editable text field"));
         } else {
@@ -69,12 +61,12 @@ void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
         }
     }
     const QString verify = QStringLiteral("verificar%1").arg(n);
-    require(verify, topLevel(content, verify), QStringLiteral("a verify button"));
+    require(verify, topLevelObject(content, verify), QStringLiteral("a verify button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(n);
-    require(hints, topLevel(content, hints), QStringLiteral("a hints button"));
+    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
     const QString sound = QStringLiteral("botao%1_1").arg(n);
-    require(sound, topLevel(content, sound), QStringLiteral("a sound button"));
-    const DisplayObject* clip = topLevel(content, QStringLiteral("aviso"));
+    require(sound, topLevelObject(content, sound), QStringLiteral("a sound button"));
+    const DisplayObject* clip = topLevelObject(content, QStringLiteral("aviso"));
     require(QStringLiteral("aviso"), clip && clip->kind == ObjectKind::Clip,
             QStringLiteral("a feedback clip"));
 }

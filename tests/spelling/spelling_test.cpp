@@ -27,6 +27,7 @@ const QSet<QString> kNotText = {
     QStringLiteral("name"),       QStringLiteral("kind"),   QStringLiteral("style"),
     QStringLiteral("picture"),    QStringLiteral("align"),  QStringLiteral("layout"),
     QStringLiteral("background"), QStringLiteral("border"), QStringLiteral("coverPicture"),
+    QStringLiteral("direction"),
 };
 
 // Object names, media names and colours ("texto8_1", "audio6_1", "{N}", "#FFFFFF") that

@@ -1,0 +1,140 @@
+// The crossword pages: a check of page 5, all 51 cells wrong (51 counter changes and 51
+// saved entries that change every time), handled with its commit to the SQLite store;
+// and page turns onto the two largest grids, pages 5 and 85, painted at 960 × 1600, on
+// their first visit and on later ones.
+#include "app/application.h"
+#include "app/silent_sound_system.h"
+#include "app/sqlite_store.h"
+#include "tests/support/loaded_course.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace cuaderno {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The application in a window of its own, on a store in a folder of its own.
+struct GridsOnScreen {
+    GridsOnScreen() {
+        store = SqliteProgressStore::open(folder.path()).store;
+        store->write(QStringLiteral("nome"), QStringLiteral("Ana"));
+        app = std::make_unique<Application>(loadedCourse(), *store, sound);
+        app->start();
+        app->view().resize(960, 1600);
+        if (!QTest::qWaitForWindowExposed(&app->view()))
+            std::fprintf(stderr, "no window\n");
+        while (!app->warmedUp())
+            QCoreApplication::processEvents();
+        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    // The move, the view in step and the frame painted; the idle work between a
+    // learner's swipes is left to run first, untimed.
+    double turnTo(int page) {
+        const Clock::time_point settle = Clock::now();
+        do
+            QCoreApplication::processEvents();
+        while (!app->lookedAhead() && secondsSince(settle) < 0.15);
+        const Clock::time_point start = Clock::now();
+        app->course().timeline().goTo(page);
+        app->sync();
+        QPainter painter(&frame);
+        app->view().render(&painter);
+        return secondsSince(start);
+    }
+
+    QTemporaryDir folder;
+    SilentSoundSystem sound;
+    std::unique_ptr<ProgressStore> store;
+    std::unique_ptr<Application> app;
+    QImage frame;
+};
+
+GridsOnScreen& screen() {
+    static GridsOnScreen* running = new GridsOnScreen;  // Qt tears down after main
+    return *running;
+}
+
+// The first visits to pages 5 and 85 come from their neighbours, as a swipe would; this
+// runs before anything else enters them.
+void TurnOntoTheLargestGrids(benchmark::State& state) {
+    GridsOnScreen& on = screen();
+    std::vector<double> first;
+    std::vector<double> later;
+    bool firstVisit = true;
+    for (auto _ : state) {
+        double pass = 0;
+        for (const auto& [from, to] : {std::pair{4, 5}, std::pair{84, 85}}) {
+            on.turnTo(from);
+            const double seconds = on.turnTo(to);
+            (firstVisit ? first : later).push_back(seconds * 1e3);
+            if (firstVisit)
+                state.counters[QStringLiteral("first_visit_%1_ms").arg(to).toStdString()] =
+                    seconds * 1e3;
+            pass += seconds;
+        }
+        firstVisit = false;
+        state.SetIterationTime(pass / 2);
+    }
+    auto median = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0.0 : ms[ms.size() / 2];
+    };
+    state.counters["later_median_ms"] = median(later);
+    state.counters["later_worst_ms"] =
+        later.empty() ? 0.0 : *std::max_element(later.begin(), later.end());
+}
+BENCHMARK(TurnOntoTheLargestGrids)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void CheckOfPageFiveAllWrong(benchmark::State& state) {
+    GridsOnScreen& on = screen();
+    on.turnTo(5);
+    PageSequencer& course = on.app->course();
+    const QPointF verify = course.object(u"verificar5").rect.center();
+    std::vector<DisplayObject*> cells;
+    for (ObjectId id : course.stage().stackingOrder()) {
+        DisplayObject* o = course.stage().object(id);
+        if (o->editable && o->name.startsWith(QLatin1String("letra5_")))
+            cells.push_back(o);
+    }
+    bool q = false;
+    for (auto _ : state) {
+        q = !q;
+        for (DisplayObject* cell : cells)
+            cell->text = q ? QStringLiteral("q") : QStringLiteral("x");
+        const Clock::time_point start = Clock::now();
+        course.pointerDown(verify);  // the check, then the commit of what it changed
+        state.SetIterationTime(secondsSince(start));
+        course.pointerUp(verify);
+    }
+    state.counters["cells"] = double(cells.size());
+}
+BENCHMARK(CheckOfPageFiveAllWrong)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cuaderno
+
+int main(int argc, char** argv) {
+    // Offscreen, on a screen tall enough for the whole 960 × 1600 window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + CUADERNO_SCREEN_CONFIG);
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
