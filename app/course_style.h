@@ -37,7 +37,8 @@ struct LookStyle {
     qreal inset = 4;  // between the edge and the text
     int shadow = 0;   // depth of a soft drop shadow, in page units; 0 for none
     bool heading = false;
-    bool burst = false;  // a clip drawn as a burst of sparks while it runs its frames
+    bool burst = false;   // a clip drawn as a burst of sparks while it runs its frames
+    bool dashed = false;  // an edge drawn in dashes: a place still to be filled
 };
 
 // The look of a button that names none and has no picture.

@@ -167,7 +167,10 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
                 painter->drawRoundedRect(r, radius_ + spread / 3, radius_ + spread / 3);
             }
         }
-        painter->setPen(edgeWidth_ > 0 ? QPen(a.edge, edgeWidth_) : QPen(Qt::NoPen));
+        QPen edge = edgeWidth_ > 0 ? QPen(a.edge, edgeWidth_) : QPen(Qt::NoPen);
+        if (lookStyle(a.style).dashed)
+            edge.setDashPattern({3, 2});
+        painter->setPen(edge);
         painter->setBrush(a.fill.isValid() ? QBrush(a.fill) : QBrush(Qt::NoBrush));
         const qreal half = edgeWidth_ / 2;
         painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);

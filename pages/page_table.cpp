@@ -1,5 +1,6 @@
 #include "pages/page_table.h"
 
+#include "pages/dragdrop/drag_drop_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -13,6 +14,7 @@ namespace {
 class Pages final : public CoursePages {
   public:
     std::vector<std::unique_ptr<TypedAnswerPage>> typedAnswer;
+    std::vector<std::unique_ptr<DragDropPage>> dragDrop;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -66,6 +68,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& typed = pages->typedAnswer.emplace_back(
                 std::make_unique<TypedAnswerPage>(course, std::move(record)));
             routine = [typed = typed.get()] { typed->setUp(); };
+        } else if (kind == QLatin1String("dragDrop")) {
+            DragDropRecord record = DragDropRecord::read(course.content().page(page));
+            auto& dragDrop = pages->dragDrop.emplace_back(
+                std::make_unique<DragDropPage>(course, std::move(record)));
+            routine = [dragDrop = dragDrop.get()] { dragDrop->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {

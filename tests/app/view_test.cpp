@@ -235,7 +235,8 @@ TEST(ViewTest, FlicksTurnThePageAndSlowDragsDoNot) {
         {"slow drag", false, leftward, 300, 1},
         {"vertical flick", false, {{240, 600}, {242, 500}, {243, 400}}, 16, 1},
         {"tap on the push button", true, {{200, 628}}, 16, 3},
-        {"flick from the push button", true, fromButton, 16, 4},
+        // The button acts at the press; the flick that goes on from it is no swipe.
+        {"flick from the push button", true, fromButton, 16, 3},
     };
     for (const Case& c : cases) {
         CourseRun run(QStringLiteral("Ana"));
