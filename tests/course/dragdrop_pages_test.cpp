@@ -365,6 +365,12 @@ TEST_P(DragDropPages, TapsAndTheSoundButtonCostNothingWithTheTilesAtHome) {
     EXPECT_EQ(points(), 0);
     EXPECT_EQ(sound.mediaOf(course->channel().current()), record.recording);
     EXPECT_TRUE(store.contains(record.tiles[0].name + 'x'));
+
+    // A tile taken up is drawn above the rest of the page, still below the header bar.
+    course->pointerDown(tile(0).rect.center());
+    const std::vector<ObjectId>& order = course->stage().stackingOrder();
+    const auto at = [&order](ObjectId id) { return std::find(order.begin(), order.end(), id); };
+    EXPECT_EQ(at(tile(0).id) + 1, at(course->id(u"cabecalho")));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTwelve, DragDropPages,
