@@ -8,6 +8,7 @@
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -226,6 +227,9 @@ TEST(DragDropRecords, EveryPageHasItsFixedForm) {
         EXPECT_EQ(record.hintPage, form.hintPage);
         EXPECT_EQ(record.hintsRaised, form.hintsRaised);
         EXPECT_EQ(record.recording, QString::fromLatin1(form.recording));
+        EXPECT_TRUE(
+            QFile::exists(QStringLiteral(CUADERNO_SCRIPTS_DIR "/%1.txt").arg(record.recording)))
+            << "a script for " << form.recording;
         const bool pictures = form.page == 51;
         EXPECT_EQ(record.follow, pictures ? FollowAnchor::TopLeft : FollowAnchor::BottomMiddle);
         EXPECT_EQ(record.setsTileLook, !pictures);
