@@ -51,7 +51,7 @@ QHash<QString, LookStyle> makeLooks() {
 
     // Drag-and-drop: words large and bold with nothing around them, the gaps they go in
     // dashed until filled, and a tray that says where the pieces lie.
-    looks.insert("tile", {.ink = kDeepTeal, .inset = 2, .heading = true});
+    looks.insert("tile", {.ink = kDeepTeal, .inset = 2, .heading = true, .grip = true});
     looks.insert("pictureTile", {});
     looks.insert("slotEmpty", {.fill = QColor(0xFF, 0xFD, 0xF8),
                                .edge = kTeal,

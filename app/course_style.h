@@ -39,6 +39,7 @@ struct LookStyle {
     bool heading = false;
     bool burst = false;   // a clip drawn as a burst of sparks while it runs its frames
     bool dashed = false;  // an edge drawn in dashes: a place still to be filled
+    bool grip = false;    // two columns of dots before the text: a thing to pick up
 };
 
 // The look of a button that names none and has no picture.

@@ -50,6 +50,7 @@ class ObjectItem : public QGraphicsItem {
 
   private:
     void layOut();
+    void paintGrip(QPainter* painter, QColor ink) const;
 
     Appearance appearance_;
     QStaticText staticText_;
