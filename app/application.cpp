@@ -73,6 +73,10 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
               return hit &&
                      (hit->editable || hit->kind == ObjectKind::Chooser ||
                       hit->kind == ObjectKind::PushButton || hit->kind == ObjectKind::RadioButton);
+          },
+          [this](QPointF at) {
+              const DisplayObject* hit = course_.stage().object(course_.stage().hitTest(at));
+              return !hit || !actsAtPress(hit->kind);
           })) {
     // Items come and go with every page; an index would cost more to keep than it saves.
     scene_.setItemIndexMethod(QGraphicsScene::NoIndex);

@@ -67,6 +67,21 @@ QHash<QString, LookStyle> makeLooks() {
                                    .shadow = 3,
                                    .heading = true});
 
+    // Drag-and-drop: words large and bold with nothing around them, the gaps they go in
+    // dashed until filled, and a tray that says where the pieces lie.
+    looks.insert("tile", {.ink = kDeepTeal, .inset = 2, .heading = true, .grip = true});
+    looks.insert("pictureTile", {});
+    looks.insert("slotEmpty", {.fill = QColor(0xFF, 0xFD, 0xF8),
+                               .edge = kTeal,
+                               .edgeWidth = 2,
+                               .radius = 8,
+                               .dashed = true});
+    looks.insert("slotFilled", {.fill = QColor(0xDF, 0xF3, 0xE4),
+                                .edge = QColor(0x00, 0x99, 0x00),
+                                .edgeWidth = 2,
+                                .radius = 8});
+    looks.insert("tray", {.fill = QColor(0xF6, 0xEA, 0xD6), .radius = 22});
+
     looks.insert("coverKicker", {.ink = kBrick, .heading = true, .ground = kCoverGround});
     looks.insert("coverTitle", {.ink = kDeepTeal, .heading = true, .ground = kCoverGround});
     looks.insert("coverTopic", {.ink = kTealInk, .heading = true, .ground = kCoverGround});

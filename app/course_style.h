@@ -50,6 +50,8 @@ struct LookStyle {
     // What the look's text lies on where its own fill is translucent or absent: the
     // artwork it is laid out over.
     QColor ground = palette::kPaper;
+    bool dashed = false;  // an edge drawn in dashes: a place still to be filled
+    bool grip = false;    // two columns of dots before the text: a thing to pick up
 };
 
 // The look of a button that names none and has no picture.

@@ -8,13 +8,31 @@
 
 namespace cuaderno {
 
-void PointerRouter::press(QPointF at, quint64 timeMs) {
+bool actsAtPress(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Button:
+        case ObjectKind::Chooser:
+        case ObjectKind::PushButton:
+        case ObjectKind::RadioButton:
+            return true;
+        case ObjectKind::Text:
+        case ObjectKind::Clip:
+        case ObjectKind::Picture:
+            break;
+    }
+    return false;
+}
+
+void PointerRouter::press(QPointF at, quint64 timeMs, bool maySwipe) {
     if (pressed_)
         return;  // a second button, or a double-click inside one press
     pressed_ = true;
     last_ = at;
     sink_.pointerDown(at);
-    swipe_.press(at, timeMs);
+    if (maySwipe)
+        swipe_.press(at, timeMs);
+    else
+        swipe_.cancel();
 }
 
 void PointerRouter::move(QPointF at, quint64 timeMs) {
@@ -45,12 +63,14 @@ void PointerRouter::abandon() {
 }
 
 PointerInput::PointerInput(QGraphicsView& view, PointerSink& sink, std::function<bool()> popupOpen,
-                           std::function<bool(QPointF)> reachesControl)
+                           std::function<bool(QPointF)> reachesControl,
+                           std::function<bool(QPointF)> maySwipe)
     : QObject(&view),
       view_(view),
       router_(sink),
       popupOpen_(std::move(popupOpen)),
-      reachesControl_(std::move(reachesControl)) {
+      reachesControl_(std::move(reachesControl)),
+      maySwipe_(std::move(maySwipe)) {
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -79,8 +99,9 @@ bool PointerInput::eventFilter(QObject* watched, QEvent* event) {
             // press can move the focus or change the page.
             QGuiApplication::inputMethod()->commit();
             const QPointF at = toPage(mouse->position());
+            // Both asked before the press, which may change the page under the pointer.
             const bool toControl = reachesControl_(at);
-            router_.press(at, mouse->timestamp());
+            router_.press(at, mouse->timestamp(), maySwipe_(at));
             if (toControl)
                 break;
             if (QGraphicsScene* scene = view_.scene())

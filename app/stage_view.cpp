@@ -81,6 +81,14 @@ Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
     return a;
 }
 
+// The grip's dots, sized to the tile, and the room they take before the text.
+qreal gripDot(QSizeF box) {
+    return std::clamp(box.height() / 13, 1.6, 2.8);
+}
+qreal gripRoom(QSizeF box) {
+    return gripDot(box) * 6;
+}
+
 bool paintsAnything(const Appearance& a) {
     return !a.text.isEmpty() || a.burst > 0 ||
            (!a.hasPicture && (a.fill.isValid() || a.edge.isValid()));
@@ -140,9 +148,10 @@ void ObjectItem::layOut() {
         if (a.multiline) {
             textOrigin_ = QPointF(inset, inset);
         } else {
-            qreal x = inset;
+            const qreal grip = look.grip ? gripRoom(box.size()) : 0;
+            qreal x = inset + grip;
             if (a.align == TextAlign::Center)
-                x = (box.width() - extent.width()) / 2;
+                x = grip + (box.width() - grip - extent.width()) / 2;
             if (a.align == TextAlign::Right)
                 x = box.width() - inset - extent.width();
             textOrigin_ = QPointF(x, (box.height() - extent.height()) / 2);
@@ -194,7 +203,10 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
                 painter->drawRoundedRect(r, radius_ + spread / 3, radius_ + spread / 3);
             }
         }
-        painter->setPen(edgeWidth_ > 0 ? QPen(a.edge, edgeWidth_) : QPen(Qt::NoPen));
+        QPen edge = edgeWidth_ > 0 ? QPen(a.edge, edgeWidth_) : QPen(Qt::NoPen);
+        if (lookStyle(a.style).dashed)
+            edge.setDashPattern({3, 2});
+        painter->setPen(edge);
         painter->setBrush(a.fill.isValid() ? QBrush(a.fill) : QBrush(Qt::NoBrush));
         const qreal half = edgeWidth_ / 2;
         painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);
@@ -223,6 +235,25 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->setFont(font_);
         painter->setPen(a.ink);
         painter->drawStaticText(textOrigin_, staticText_);
+        if (lookStyle(a.style).grip)
+            paintGrip(painter, a.ink);
+    }
+}
+
+void ObjectItem::paintGrip(QPainter* painter, QColor ink) const {
+    const QSizeF box = appearance_.size;
+    const qreal dot = gripDot(box);
+    // Right before the word, wherever its alignment put it.
+    const qreal right = std::max(textOrigin_.x(), gripRoom(box)) - dot * 2.4;
+    ink.setAlphaF(0.4);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink);
+    for (int column = 0; column < 2; ++column) {
+        for (int row = -1; row <= 1; ++row) {
+            painter->drawEllipse(
+                QPointF(right - column * dot * 2.6, box.height() / 2 + row * dot * 2.6), dot / 1.7,
+                dot / 1.7);
+        }
     }
 }
 

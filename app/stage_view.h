@@ -55,6 +55,7 @@ class ObjectItem : public QGraphicsItem {
   private:
     void layOut();
     void fitOnOneLine(qreal room);
+    void paintGrip(QPainter* painter, QColor ink) const;
 
     Appearance appearance_;
     QString shownText_;

@@ -13,6 +13,16 @@ void erase(std::vector<ObjectId>& list, ObjectId id) {
 
 }  // namespace
 
+bool boxesOverlap(const QRectF& a, const QRectF& b) {
+    // Strict comparisons: a shared edge is no area. NaN compares false and so never
+    // overlaps either.
+    const QRectF p = a.normalized();
+    const QRectF q = b.normalized();
+    const bool hasArea = p.width() > 0 && p.height() > 0 && q.width() > 0 && q.height() > 0;
+    return hasArea && p.left() < q.right() && q.left() < p.right() && p.top() < q.bottom() &&
+           q.top() < p.bottom();
+}
+
 ObjectId Stage::add(DisplayObject object, ObjectId below) {
     const ObjectId id = nextId_++;
     object.id = id;
@@ -122,6 +132,16 @@ void Stage::keepOnTop(ObjectId id) {
     order_.push_back(id);
 }
 
+void Stage::moveBelow(ObjectId id, ObjectId below) {
+    const DisplayObject* o = object(id);
+    if (!o || o->parent != kNoObject || id == below)
+        return;
+    if (std::find(order_.begin(), order_.end(), below) == order_.end())
+        return;
+    erase(order_, id);
+    order_.insert(std::find(order_.begin(), order_.end(), below), id);
+}
+
 bool Stage::isShown(ObjectId id) const {
     for (const DisplayObject* o = object(id); o; o = object(o->parent)) {
         if (!o->visible)
@@ -166,7 +186,7 @@ ObjectId Stage::hitTest(QPointF point) const {
 bool Stage::overlaps(ObjectId a, ObjectId b) const {
     const DisplayObject* first = object(a);
     const DisplayObject* second = object(b);
-    return first && second && first->rect.intersects(second->rect);
+    return first && second && boxesOverlap(first->rect, second->rect);
 }
 
 void Stage::collectShown(ObjectId id, std::vector<ObjectId>& out) const {

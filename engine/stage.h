@@ -10,6 +10,10 @@
 
 namespace cuaderno {
 
+// Whether two boxes share some area: boxes that only touch along an edge or at a corner
+// do not overlap, and an empty box (no width or no height) overlaps nothing.
+bool boxesOverlap(const QRectF& a, const QRectF& b);
+
 // Every display object of the course and their stacking order. Top-level objects are
 // stacked in one list; a clip's children lie above the clip, in their own order.
 class Stage {
@@ -39,11 +43,14 @@ class Stage {
     // Keeps a top-level object above every other for good: objects added or raised later
     // go below it. Of two kept on top, the one kept or raised last lies higher.
     void keepOnTop(ObjectId id);
+    // Moves a top-level object right below another one, `below` staying where it is.
+    void moveBelow(ObjectId id, ObjectId below);
 
     // Shown and present: visible itself, inside shown clips, on their current frame.
     bool isShown(ObjectId id) const;
     // The innermost shown object under the point that takes pointer input.
     ObjectId hitTest(QPointF point) const;
+    // The boxes of two objects, as boxesOverlap says; false when either is gone.
     bool overlaps(ObjectId a, ObjectId b) const;
 
     // Top-level objects, bottom first.

@@ -3,6 +3,7 @@
 #include "pages/hangman/hangman_page.h"
 #include "pages/choice/choice_page.h"
 #include "pages/lettergrid/letter_grid_page.h"
+#include "pages/dragdrop/drag_drop_page.h"
 #include "pages/typed/typed_answer_page.h"
 #include "shell/listening_page.h"
 #include "shell/shell_pages.h"
@@ -19,6 +20,7 @@ class Pages final : public CoursePages {
     std::vector<std::unique_ptr<HangmanPage>> hangman;
     std::vector<std::unique_ptr<ChoicePage>> choice;
     std::vector<std::unique_ptr<LetterGridPage>> letterGrid;
+    std::vector<std::unique_ptr<DragDropPage>> dragDrop;
 };
 
 // What the shell's own routines touch must be laid out, or start-up stops here rather
@@ -87,6 +89,11 @@ std::unique_ptr<CoursePages> registerCoursePages(PageSequencer& course) {
             auto& grid = pages->letterGrid.emplace_back(
                 std::make_unique<LetterGridPage>(course, std::move(record)));
             routine = [grid = grid.get()] { grid->setUp(); };
+        } else if (kind == QLatin1String("dragDrop")) {
+            DragDropRecord record = DragDropRecord::read(course.content().page(page));
+            auto& dragDrop = pages->dragDrop.emplace_back(
+                std::make_unique<DragDropPage>(course, std::move(record)));
+            routine = [dragDrop = dragDrop.get()] { dragDrop->setUp(); };
         } else if (kind == QLatin1String("unitResult")) {
             routine = [&course, page] { setUpResultPage(course, page); };
         } else {

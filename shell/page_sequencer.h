@@ -89,6 +89,8 @@ class PageSequencer {
         ObjectId button = kNoObject;
     } menu;
     void hideMenuControls();
+    // Puts a page object above the page's others, still below the header and overlays.
+    void raiseOnPage(ObjectId id) { stage_.moveBelow(id, pageAnchor_); }
     // Starts a clip of the page running through its frames from the first, unless it
     // is running already.
     void playClip(ObjectId id);

@@ -108,6 +108,27 @@ TEST(PointerRouterTest, AFlickStartingOnAButtonStillPressesIt) {
     EXPECT_EQ(sink.log, expected);
 }
 
+TEST(PointerRouterTest, APressThatMayNotSwipeIsNeverASwipe) {
+    RecordingSink sink;
+    PointerRouter router(sink);
+    router.press({240, 576}, 0, false);
+    router.move({120, 580}, 40);
+    router.release({60, 580}, 60);
+    router.press({400, 400}, 1000);  // the next press is free again
+    router.release({200, 400}, 1050);
+    const std::vector<std::string> expected = {"down 240,576", "up 60,580", "down 400,400",
+                                               "swipe left", "up 200,400"};
+    EXPECT_EQ(sink.log, expected);
+}
+
+TEST(PointerRouterTest, OnlyObjectsThatActAtThePressKeepItFromSwiping) {
+    for (ObjectKind kind :
+         {ObjectKind::Button, ObjectKind::Chooser, ObjectKind::PushButton, ObjectKind::RadioButton})
+        EXPECT_TRUE(actsAtPress(kind)) << int(kind);
+    for (ObjectKind kind : {ObjectKind::Text, ObjectKind::Clip, ObjectKind::Picture})
+        EXPECT_FALSE(actsAtPress(kind)) << int(kind);
+}
+
 TEST(PointerRouterTest, OneDownAndOneUpPerPress) {
     RecordingSink sink;
     PointerRouter router(sink);

@@ -188,7 +188,8 @@ TEST(ViewTest, FlicksTurnThePageAndSlowDragsDoNot) {
         {"slow drag", false, leftward, 300, 1},
         {"vertical flick", false, {{240, 600}, {242, 500}, {243, 400}}, 16, 1},
         {"tap on the push button", true, {{200, 612}}, 16, 3},
-        {"flick from the push button", true, fromButton, 16, 4},
+        // The button acts at the press; the flick that goes on from it is no swipe.
+        {"flick from the push button", true, fromButton, 16, 3},
     };
     for (const Case& c : cases) {
         CourseRun run(QStringLiteral("Ana"));
@@ -199,6 +200,28 @@ TEST(ViewTest, FlicksTurnThePageAndSlowDragsDoNot) {
             ASSERT_NE(run.app().stageView().widgetOf(run.course().menu.button), nullptr);
         }
         run.drag(c.track, c.stepMs);
+        EXPECT_EQ(run.course().page(), c.expectedPage) << c.name;
+    }
+}
+
+TEST(ViewTest, AFlickThatStartsOnATileOrASoundButtonNeverTurnsThePage) {
+    struct Case {
+        const char* name;
+        std::vector<QPointF> track;
+        int expectedPage;
+    };
+    // Page 7: tile palavra7_2 at (98, 622, 100, 28), the sound button at (20, 176, 64, 64).
+    const std::vector<Case> cases = {
+        {"flick from a tile", {{148, 636}, {220, 638}, {300, 640}, {360, 640}}, 7},
+        {"flick from the sound button", {{52, 208}, {130, 210}, {210, 212}, {290, 212}}, 7},
+        {"flick from the artwork", {{420, 560}, {340, 562}, {260, 564}, {200, 565}}, 8},
+    };
+    for (const Case& c : cases) {
+        CourseRun run(QStringLiteral("Ana"));
+        run.store().write(QStringLiteral("frame"), qint64(7));
+        run.drag({{400, 400}, {340, 402}, {260, 405}, {200, 406}}, 16);
+        ASSERT_EQ(run.course().page(), 7) << c.name;
+        run.drag(c.track, 16);
         EXPECT_EQ(run.course().page(), c.expectedPage) << c.name;
     }
 }

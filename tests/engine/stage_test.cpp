@@ -101,5 +101,41 @@ TEST_F(StageTest, OverlapIsTheBoundingBoxes) {
     EXPECT_FALSE(stage.overlaps(button, 999));
 }
 
+TEST(BoxesOverlap, SharedAreaOnly) {
+    const QRectF box(100, 100, 50, 20);
+    struct Case {
+        const char* what;
+        QRectF other;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"inside", {110, 105, 10, 5}, true},
+        {"one corner reaching in", {149, 119, 10, 10}, true},
+        {"touching the right edge", {150, 100, 10, 20}, false},
+        {"touching the bottom edge", {100, 120, 50, 10}, false},
+        {"touching at a corner", {150, 120, 10, 10}, false},
+        {"apart", {300, 300, 10, 10}, false},
+        {"no width, across the box", {120, 90, 0, 50}, false},
+        {"no height, across the box", {90, 110, 100, 0}, false},
+        {"a point inside", {120, 110, 0, 0}, false},
+        {"covering it", {0, 0, 480, 800}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(boxesOverlap(box, c.other), c.overlaps) << c.what;
+        EXPECT_EQ(boxesOverlap(c.other, box), c.overlaps) << c.what << " (other way round)";
+    }
+    EXPECT_FALSE(boxesOverlap(QRectF(), QRectF())) << "two empty boxes";
+}
+
+TEST_F(StageTest, MoveBelowPutsAnObjectUnderAnother) {
+    stage.moveBelow(page, overlay);
+    const auto& order = stage.stackingOrder();
+    EXPECT_EQ(std::find(order.begin(), order.end(), page) + 1,
+              std::find(order.begin(), order.end(), overlay));
+    EXPECT_EQ(order.front(), button);
+    stage.moveBelow(closeButton, page);  // a clip's child keeps its place
+    EXPECT_EQ(stage.object(overlay)->children.front(), closeButton);
+}
+
 }  // namespace
 }  // namespace cuaderno

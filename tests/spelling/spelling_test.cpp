@@ -24,10 +24,11 @@ const QString kAllowedWordsFile = QStringLiteral(CUADERNO_ALLOWED_WORDS);
 // Keys whose values are object names, looks, file names or notes for the artist: never
 // text that a learner reads.
 const QSet<QString> kNotText = {
-    QStringLiteral("name"),       QStringLiteral("kind"),   QStringLiteral("style"),
-    QStringLiteral("picture"),    QStringLiteral("align"),  QStringLiteral("layout"),
-    QStringLiteral("background"), QStringLiteral("border"), QStringLiteral("coverPicture"),
-    QStringLiteral("direction"),
+    QStringLiteral("name"),       QStringLiteral("kind"),      QStringLiteral("style"),
+    QStringLiteral("picture"),    QStringLiteral("align"),     QStringLiteral("layout"),
+    QStringLiteral("background"), QStringLiteral("border"),    QStringLiteral("coverPicture"),
+    QStringLiteral("direction"),  QStringLiteral("placement"), QStringLiteral("follow"),
+    QStringLiteral("dragStart"),
 };
 
 // Object names, media names and colours ("texto8_1", "audio6_1", "{N}", "#FFFFFF") that
