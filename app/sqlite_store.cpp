@@ -343,6 +343,14 @@ Loaded openFailure(Loaded& loaded, int rc) {
                   rc);
 }
 
+Loaded unusable(const QString& reason, int error = 0) {
+    Loaded none;
+    none.failure = LoadFailure::Unusable;
+    none.reason = reason;
+    none.systemErrno = error;
+    return none;
+}
+
 // Opens the store file for writing, creating it where there is none.
 Loaded load(const QString& path) {
     const QByteArray nativePath = QFile::encodeName(path);
@@ -353,11 +361,12 @@ Loaded load(const QString& path) {
         ::close(fd);
     } else if (errno != EEXIST) {
         const int error = errno;
-        Loaded none;
-        none.failure = LoadFailure::Unusable;
-        none.reason = systemError(error);
-        none.systemErrno = error;
-        return none;
+        return unusable(systemError(error), error);
+    }
+    // A pipe or a device where the store file belongs would hold SQLite's first read for
+    // ever, and a folder there is no store either.
+    if (!QFileInfo(path).isFile()) {
+        return unusable(QStringLiteral("it is not a file"));
     }
 
     Loaded loaded;
@@ -412,8 +421,12 @@ Loaded load(const QString& path) {
 // takes no writes. A file in WAL mode whose side files are gone and can't be made is read
 // as it stands; its log, if any, was folded in when it was last closed.
 Loaded loadForReading(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
         return Loaded{};
+    }
+    if (!file.isFile()) {
+        return unusable(QStringLiteral("it is not a file"));
     }
     Loaded loaded;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &loaded.db, SQLITE_OPEN_READONLY,

@@ -404,7 +404,11 @@ TEST_F(StoreTest, CheckpointsWaitForAFlushTheExitOrIdleTime) {
 TEST_F(StoreTest, UnusableFolderKeepsProgressInMemoryAndSaysSoOnce) {
     putContents(folder() + "/plain file", "x");
     QDir(folder()).mkpath("database is a folder/vantor3.sqlite");
-    for (const char* place : {"plain file/cuaderno", "database is a folder"}) {
+    QDir(folder()).mkpath("database is a pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + "/database is a pipe/vantor3.sqlite"), 0600),
+              0);
+    for (const char* place :
+         {"plain file/cuaderno", "database is a folder", "database is a pipe"}) {
         SCOPED_TRACE(place);
         warnings.clear();
         Store::OpenResult opened = open(folder() + '/' + place);
