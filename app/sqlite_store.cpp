@@ -578,6 +578,7 @@ SqliteProgressStore::OpenResult SqliteProgressStore::open(const QString& folder,
     if (readable.failure == LoadFailure::None) {
         store->values_ = std::move(readable.values);
     } else if (status != OpenStatus::ReplacedBroken) {
+        store->fileWasRead_ = false;
         why += QStringLiteral(", and %1 cannot be read either (%2)")
                    .arg(store->path_, readable.reason);
     }
@@ -664,12 +665,7 @@ SqliteProgressStore::Reach SqliteProgressStore::reachForWriting(QHash<QString, S
     if (!prepareStatements()) {
         *why = QStringLiteral("%1 cannot be used (%2)")
                    .arg(path_, QString::fromUtf8(sqlite3_errmsg(db_)));
-        for (sqlite3_stmt** statement : {&begin_, &upsert_, &end_, &rollback_}) {
-            sqlite3_finalize(*statement);
-            *statement = nullptr;
-        }
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        closeFile();
         return Reach::Unwritable;
     }
     sqlite3_wal_hook(
@@ -686,15 +682,41 @@ SqliteProgressStore::Reach SqliteProgressStore::reachForWriting(QHash<QString, S
 }
 
 void SqliteProgressStore::tryToReachTheFile() {
+    if (gaveUp_) {
+        return;
+    }
     lastAttemptMs_ = steadyMs();
     OpenStatus status = OpenStatus::Opened;
     QString why;
+    if (reachForWriting(nullptr, &status, &why) != Reach::Writable) {
+        return;
+    }
+    // The run began without what this file holds, so saving the run would replace the
+    // learner's earlier work with what was done since.
+    if (!fileWasRead_ && Statement(db_, "SELECT 1 FROM store LIMIT 1").next()) {
+        closeFile();
+        ::close(lockFd_);
+        lockFd_ = -1;
+        gaveUp_ = true;
+        warn_(QStringLiteral("progress will not be saved: %1 can be read now, but this run began "
+                             "without what it holds, and saving would replace it")
+                  .arg(path_));
+        return;
+    }
+    fileWasRead_ = true;
     // What the learner did in this run holds; the file's older values are kept where
     // nothing new replaces them.
-    if (reachForWriting(nullptr, &status, &why) == Reach::Writable) {
-        commitFailureReported_ = false;
-        commit();
+    commitFailureReported_ = false;
+    commit();
+}
+
+void SqliteProgressStore::closeFile() {
+    for (sqlite3_stmt** statement : {&begin_, &upsert_, &end_, &rollback_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
     }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 bool SqliteProgressStore::prepareStatements() {
