@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, app.get(), [&app] { app->requestExit(); });
         };
     }
+    // The store's own tidying (folding its log into the database, saving again where it
+    // could not) runs between events, never inside one, and seldom enough to let an idle
+    // course sleep.
+    QTimer storeTidying;
+    storeTidying.setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(&storeTidying, &QTimer::timeout,
+                     [&opened] { opened.store->workInIdleTime(); });
+    storeTidying.start(5000);
     app->start();
     const int status = qt.exec();
     app.reset();

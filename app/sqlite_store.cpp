@@ -343,6 +343,14 @@ Loaded openFailure(Loaded& loaded, int rc) {
                   rc);
 }
 
+Loaded unusable(const QString& reason, int error = 0) {
+    Loaded none;
+    none.failure = LoadFailure::Unusable;
+    none.reason = reason;
+    none.systemErrno = error;
+    return none;
+}
+
 // Opens the store file for writing, creating it where there is none.
 Loaded load(const QString& path) {
     const QByteArray nativePath = QFile::encodeName(path);
@@ -353,11 +361,12 @@ Loaded load(const QString& path) {
         ::close(fd);
     } else if (errno != EEXIST) {
         const int error = errno;
-        Loaded none;
-        none.failure = LoadFailure::Unusable;
-        none.reason = systemError(error);
-        none.systemErrno = error;
-        return none;
+        return unusable(systemError(error), error);
+    }
+    // A pipe or a device where the store file belongs would hold SQLite's first read for
+    // ever, and a folder there is no store either.
+    if (!QFileInfo(path).isFile()) {
+        return unusable(QStringLiteral("it is not a file"));
     }
 
     Loaded loaded;
@@ -412,8 +421,12 @@ Loaded load(const QString& path) {
 // takes no writes. A file in WAL mode whose side files are gone and can't be made is read
 // as it stands; its log, if any, was folded in when it was last closed.
 Loaded loadForReading(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
         return Loaded{};
+    }
+    if (!file.isFile()) {
+        return unusable(QStringLiteral("it is not a file"));
     }
     Loaded loaded;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &loaded.db, SQLITE_OPEN_READONLY,
@@ -565,6 +578,7 @@ SqliteProgressStore::OpenResult SqliteProgressStore::open(const QString& folder,
     if (readable.failure == LoadFailure::None) {
         store->values_ = std::move(readable.values);
     } else if (status != OpenStatus::ReplacedBroken) {
+        store->fileWasRead_ = false;
         why += QStringLiteral(", and %1 cannot be read either (%2)")
                    .arg(store->path_, readable.reason);
     }
@@ -651,12 +665,7 @@ SqliteProgressStore::Reach SqliteProgressStore::reachForWriting(QHash<QString, S
     if (!prepareStatements()) {
         *why = QStringLiteral("%1 cannot be used (%2)")
                    .arg(path_, QString::fromUtf8(sqlite3_errmsg(db_)));
-        for (sqlite3_stmt** statement : {&begin_, &upsert_, &end_, &rollback_}) {
-            sqlite3_finalize(*statement);
-            *statement = nullptr;
-        }
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        closeFile();
         return Reach::Unwritable;
     }
     sqlite3_wal_hook(
@@ -673,15 +682,41 @@ SqliteProgressStore::Reach SqliteProgressStore::reachForWriting(QHash<QString, S
 }
 
 void SqliteProgressStore::tryToReachTheFile() {
+    if (gaveUp_) {
+        return;
+    }
     lastAttemptMs_ = steadyMs();
     OpenStatus status = OpenStatus::Opened;
     QString why;
+    if (reachForWriting(nullptr, &status, &why) != Reach::Writable) {
+        return;
+    }
+    // The run began without what this file holds, so saving the run would replace the
+    // learner's earlier work with what was done since.
+    if (!fileWasRead_ && Statement(db_, "SELECT 1 FROM store LIMIT 1").next()) {
+        closeFile();
+        ::close(lockFd_);
+        lockFd_ = -1;
+        gaveUp_ = true;
+        warn_(QStringLiteral("progress will not be saved: %1 can be read now, but this run began "
+                             "without what it holds, and saving would replace it")
+                  .arg(path_));
+        return;
+    }
+    fileWasRead_ = true;
     // What the learner did in this run holds; the file's older values are kept where
     // nothing new replaces them.
-    if (reachForWriting(nullptr, &status, &why) == Reach::Writable) {
-        commitFailureReported_ = false;
-        commit();
+    commitFailureReported_ = false;
+    commit();
+}
+
+void SqliteProgressStore::closeFile() {
+    for (sqlite3_stmt** statement : {&begin_, &upsert_, &end_, &rollback_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
     }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 bool SqliteProgressStore::prepareStatements() {

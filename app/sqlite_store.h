@@ -71,6 +71,7 @@ class SqliteProgressStore final : public ProgressStore {
     // aside; values, when given, receive what the file holds. Otherwise why says why.
     Reach reachForWriting(QHash<QString, StoreValue>* values, OpenStatus* status, QString* why);
     void tryToReachTheFile();
+    void closeFile();
     void checkpoint();
     bool prepareStatements();
     bool writePending(QString* error);
@@ -83,6 +84,8 @@ class SqliteProgressStore final : public ProgressStore {
     QHash<QString, StoreValue> values_;
     QSet<QString> pending_;
     bool commitFailureReported_ = false;
+    bool fileWasRead_ = true;  // what the run began with came from the file, or there was none
+    bool gaveUp_ = false;      // the file holds work this run never read: it stays as it is
     int lockFd_ = -1;
     sqlite3* db_ = nullptr;  // null while the file can't be written
     sqlite3_stmt* begin_ = nullptr;

@@ -327,6 +327,46 @@ TEST(BrokenStoreTest, IsMovedAsideAndReplacedByAnEmptyOne) {
     }
 }
 
+// A run that could not read the file where the store lies never saves over it: the work
+// that file holds was never shown, and this run's would replace it. Where no file is left,
+// the run is saved as soon as it can be.
+TEST(UnreadableStoreTest, IsNeverWrittenOverByTheRunThatCouldNotReadIt) {
+    const struct {
+        const char* what;
+        const char* rowsLeft;  // what the store's place holds once it can be used; null: nothing
+    } cases[] = {
+        {"the learner's file comes back",
+         "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+         "INSERT INTO store VALUES('nome', 'text', 'Ana');"
+         "INSERT INTO store VALUES('pontoValor', 'text', '300')"},
+        {"the place is free", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QLatin1String(Store::fileName));
+        QDir().mkpath(path);  // a folder can't be read as a store
+        QStringList warnings;
+        Store::OpenResult opened =
+            Store::open(dir.path(), [&warnings](const QString& message) { warnings << message; });
+        ASSERT_EQ(opened.status, Store::OpenStatus::InMemoryOnly);
+        opened.store->write("nome", QStringLiteral("Bea"));
+        opened.store->write("pontoValor", QStringLiteral("10"));
+        opened.store->flush();
+
+        QDir().rmdir(path);
+        if (c.rowsLeft) {
+            makeDatabase(path, c.rowsLeft);
+        }
+        opened.store->flush();
+        opened.store.reset();
+        Observer observer(path);
+        EXPECT_EQ(observer.stored("nome"), c.rowsLeft ? "text:Ana" : "text:Bea");
+        EXPECT_EQ(observer.stored("pontoValor"), c.rowsLeft ? "text:300" : "text:10");
+        EXPECT_EQ(warnings.size(), c.rowsLeft ? 2 : 1) << warnings.join('\n').toStdString();
+    }
+}
+
 // A row this store could not have written costs that row alone: it reads as absent, as
 // a value of the wrong kind does, and stays in the file as it is until its key is written.
 TEST_F(StoreTest, UnreadableRowsReadAsAbsentAndStayAsTheyAre) {
@@ -404,7 +444,11 @@ TEST_F(StoreTest, CheckpointsWaitForAFlushTheExitOrIdleTime) {
 TEST_F(StoreTest, UnusableFolderKeepsProgressInMemoryAndSaysSoOnce) {
     putContents(folder() + "/plain file", "x");
     QDir(folder()).mkpath("database is a folder/vantor3.sqlite");
-    for (const char* place : {"plain file/cuaderno", "database is a folder"}) {
+    QDir(folder()).mkpath("database is a pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + "/database is a pipe/vantor3.sqlite"), 0600),
+              0);
+    for (const char* place :
+         {"plain file/cuaderno", "database is a folder", "database is a pipe"}) {
         SCOPED_TRACE(place);
         warnings.clear();
         Store::OpenResult opened = open(folder() + '/' + place);
