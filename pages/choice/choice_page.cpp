@@ -104,13 +104,17 @@ void ChoicePage::restore(int k) {
 }
 
 void ChoicePage::changed(int k, int value) {
+    const int n = record_.page;
+    // Until the first tick after the page is left, its options are still shown; a pick on
+    // them then belongs to no page that is shown.
+    if (course_.page() != n)
+        return;
     const OptionGroupRecord& record = record_.groups[k];
     Group& group = groups_[k];
     if (value < 1 || value > int(group.options.size()))
         return;
     group.choice = value;
     course_.store().write(record.choiceKey, qint64(value));
-    const int n = record_.page;
     if (value == record.right) {
         paint(k, value, kRight);
         if (record_.rightLabel)

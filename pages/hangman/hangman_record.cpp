@@ -71,14 +71,6 @@ void checkSolution(const RecordReader& record, const HangmanRecord& out) {
                     QStringLiteral("the slots' capitals, one blank between words: ") + capitals);
 }
 
-const DisplayObject* topLevel(const PageContent& content, const QString& name) {
-    for (const ObjectLayout& layout : content.objects) {
-        if (layout.object.name == name)
-            return &layout.object;
-    }
-    return nullptr;
-}
-
 // The handlers find their objects by name at every entry; a page laid out without one
 // of them must not get past start-up.
 void checkLayout(const PageContent& content, const HangmanRecord& record) {
@@ -92,14 +84,14 @@ void checkLayout(const PageContent& content, const HangmanRecord& record) {
     };
     for (char16_t letter : kLetterKeys) {
         const QString name = QString(QChar(letter)) + QString::number(n);
-        const DisplayObject* key = topLevel(content, name);
+        const DisplayObject* key = topLevelObject(content, name);
         // A key is pressed, never typed into: a button takes no focus and never starts a swipe.
         require(name, key && key->kind == ObjectKind::Button,
                 QStringLiteral("a letter key button"));
     }
     for (int k = 1; k <= record.slotCount() + 1; ++k) {
         const QString name = QStringLiteral("e%1_%2").arg(n).arg(k);
-        const DisplayObject* slot = topLevel(content, name);
+        const DisplayObject* slot = topLevelObject(content, name);
         if (k <= record.slotCount()) {
             require(name, isText(slot) && slot->text == QLatin1String("_"),
                     QStringLiteral("a solution slot showing _"));
@@ -109,19 +101,19 @@ void checkLayout(const PageContent& content, const HangmanRecord& record) {
         }
     }
     const QString tries = QStringLiteral("tentativas%1").arg(n);
-    require(tries, isText(topLevel(content, tries)), QStringLiteral("a tries field"));
+    require(tries, isText(topLevelObject(content, tries)), QStringLiteral("a tries field"));
     const QString result = QStringLiteral("resultado%1").arg(n);
-    const DisplayObject* box = topLevel(content, result);
+    const DisplayObject* box = topLevelObject(content, result);
     require(result, isText(box) && box->multiline, QStringLiteral("a two-line result box"));
     const QString restart = QStringLiteral("reiniciar%1_bt").arg(n);
-    const DisplayObject* button = topLevel(content, restart);
+    const DisplayObject* button = topLevelObject(content, restart);
     // Shown before the first tick, it could wipe a game that is still running.
     require(restart, button && button->kind == ObjectKind::Button && !button->visible,
             QStringLiteral("a restart button laid out hidden"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(n);
-    require(hints, topLevel(content, hints), QStringLiteral("a hints button"));
+    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
     const QString picture = QStringLiteral("enforcado");
-    const DisplayObject* clip = topLevel(content, picture);
+    const DisplayObject* clip = topLevelObject(content, picture);
     require(picture,
             clip && clip->kind == ObjectKind::Clip && clip->frameCount == kPictureSteps &&
                 clip->frame == 1,

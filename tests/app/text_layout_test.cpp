@@ -16,7 +16,7 @@ namespace {
 const QStringList kCheckedKinds = {
     QStringLiteral("start"),       QStringLiteral("unitCover"), QStringLiteral("stageCover"),
     QStringLiteral("unitResult"),  QStringLiteral("listening"), QStringLiteral("wordAnswer"),
-    QStringLiteral("letterDigit"),
+    QStringLiteral("letterDigit"), QStringLiteral("hangman"),   QStringLiteral("choice"),
 };
 
 struct Wrapped {

@@ -150,11 +150,7 @@ TEST(ChoiceContent, EveryGroupHasItsQuestionBesideIt) {
         for (int k = 1; k <= int(form.rights.size()); ++k) {
             const QString name = page == 86 ? QStringLiteral("frase86_%1").arg(k)
                                             : QStringLiteral("pergunta%1_%2").arg(page).arg(k);
-            const DisplayObject* question = nullptr;
-            for (const ObjectLayout& layout : content.objects) {
-                if (layout.object.name == name)
-                    question = &layout.object;
-            }
+            const DisplayObject* question = topLevelObject(content, name);
             ASSERT_TRUE(question) << name.toStdString();
             EXPECT_FALSE(question->text.isEmpty());
             const QPointF first = form.at[k - 1][0];

@@ -40,11 +40,7 @@ HangmanRecord recordOf(int page) {
 }
 
 const DisplayObject* objectOf(int page, const QString& name) {
-    for (const ObjectLayout& layout : loadedCourse().page(page).objects) {
-        if (layout.object.name == name)
-            return &layout.object;
-    }
-    return nullptr;
+    return topLevelObject(loadedCourse().page(page), name);
 }
 
 QString keyName(int key, int page) {
