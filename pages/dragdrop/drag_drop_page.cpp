@@ -16,7 +16,10 @@ constexpr Colour kAtHome = kEditedAnswer;
 constexpr int kSlotEmpty = 1;
 constexpr int kSlotFilled = 2;
 
-// A stored coordinate that is not a finite number near the page reads as absent.
+// A stored coordinate is used only when it is a finite number this close to the page;
+// anything else reads as absent.
+constexpr double kFarthestStoredPosition = 10000;
+
 std::optional<double> storedCoordinate(const ProgressStore& store, const QString& key) {
     const std::optional<StoreValue> value = store.read(key);
     if (!value)
