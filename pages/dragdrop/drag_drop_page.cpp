@@ -1,5 +1,6 @@
 #include "pages/dragdrop/drag_drop_page.h"
 
+#include "shell/answer_check.h"
 #include "shell/hints_overlay.h"
 #include "shell/sound_buttons.h"
 
@@ -9,12 +10,16 @@ namespace cuaderno {
 
 namespace {
 
-constexpr Colour kPlaced = 0x009900;
-constexpr Colour kAtHome = 0x000000;
+// The answer colours: a placed tile is a right answer, one at home shows none.
+constexpr Colour kPlaced = kRightAnswer;
+constexpr Colour kAtHome = kEditedAnswer;
 constexpr int kSlotEmpty = 1;
 constexpr int kSlotFilled = 2;
 
-// A stored coordinate that is not a finite number near the page reads as absent.
+// A stored coordinate is used only when it is a finite number this close to the page;
+// anything else reads as absent.
+constexpr double kFarthestStoredPosition = 10000;
+
 std::optional<double> storedCoordinate(const ProgressStore& store, const QString& key) {
     const std::optional<StoreValue> value = store.read(key);
     if (!value)

@@ -38,13 +38,6 @@ QPointF readPoint(const RecordReader& reader, const QString& field) {
     return {pair[0].toDouble(), pair[1].toDouble()};
 }
 
-int readAmount(const RecordReader& record, const QString& field) {
-    const int amount = record.integer(field);
-    if (amount < 0)
-        record.fail(field, QStringLiteral("a whole number of 0 or more"));
-    return amount;
-}
-
 template <typename Choice>
 Choice readChoice(const RecordReader& record, const QString& field,
                   std::initializer_list<std::pair<const char*, Choice>> choices, Choice fallback) {
@@ -202,8 +195,8 @@ DragDropRecord DragDropRecord::read(const PageContent& content) {
                                {{"snap", Placement::Snap}, {"whereLetGo", Placement::WhereLetGo}},
                                Placement::Snap);
     readTiles(record, out, record.flag(QStringLiteral("sharedSlot"), false));
-    out.award = readAmount(record, QStringLiteral("award"));
-    out.penalty = readAmount(record, QStringLiteral("penalty"));
+    out.award = record.amount(QStringLiteral("award"));
+    out.penalty = record.amount(QStringLiteral("penalty"));
     out.liftRule = record.flag(QStringLiteral("liftRule"), true);
     out.follow = readChoice(
         record, QStringLiteral("follow"),

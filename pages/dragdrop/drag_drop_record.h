@@ -74,8 +74,4 @@ struct DragDropRecord {
     static DragDropRecord read(const PageContent& content);
 };
 
-// A stored coordinate is used only when it is a finite number this close to the page;
-// anything else reads as absent.
-constexpr double kFarthestStoredPosition = 10000;
-
 }  // namespace cuaderno
