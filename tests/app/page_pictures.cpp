@@ -72,6 +72,10 @@ std::vector<Picture> pictures() {
              press(run, "instrucciones_bt");
          }},
         {"letter-page.png", name, onPage(35)},
+        {"crossword-page.png", name, onPage(5)},
+        {"choice-page.png", name, onPage(13)},
+        {"dragdrop-page.png", name, onPage(80)},
+        {"hangman-page.png", name, onPage(9)},
         {"result-page.png", QStringLiteral("María Guadalupe Fernández de la Santísi"), onPage(24)},
     };
 }

@@ -17,6 +17,7 @@ const QStringList kCheckedKinds = {
     QStringLiteral("start"),       QStringLiteral("unitCover"), QStringLiteral("stageCover"),
     QStringLiteral("unitResult"),  QStringLiteral("listening"), QStringLiteral("wordAnswer"),
     QStringLiteral("letterDigit"), QStringLiteral("hangman"),   QStringLiteral("choice"),
+    QStringLiteral("dragDrop"),
 };
 
 struct Wrapped {
