@@ -449,6 +449,10 @@ void StageView::followLayoutWithTab(const Stage& stage) {
     }
     if (chain == tabChain_)
         return;
+    // Tab stops short of the start of the scene's ring, which is the first widget the scene
+    // was given: with pooled widgets, any field's. The page's first field is made the start.
+    if (!chain.empty())
+        QGraphicsWidget::setTabOrder(nullptr, chain.front());
     for (size_t i = 1; i < chain.size(); ++i)
         QGraphicsWidget::setTabOrder(chain[i - 1], chain[i]);
     tabChain_ = std::move(chain);

@@ -4,6 +4,7 @@
 #include "app/course_style.h"
 #include "tests/support/loaded_course.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
 
@@ -14,10 +15,10 @@ namespace {
 
 // The kinds of page whose texts are checked here.
 const QStringList kCheckedKinds = {
-    QStringLiteral("start"),       QStringLiteral("unitCover"), QStringLiteral("stageCover"),
-    QStringLiteral("unitResult"),  QStringLiteral("listening"), QStringLiteral("wordAnswer"),
-    QStringLiteral("letterDigit"), QStringLiteral("hangman"),   QStringLiteral("choice"),
-    QStringLiteral("dragDrop"),
+    QStringLiteral("start"),       QStringLiteral("unitCover"),  QStringLiteral("stageCover"),
+    QStringLiteral("unitResult"),  QStringLiteral("listening"),  QStringLiteral("wordAnswer"),
+    QStringLiteral("letterDigit"), QStringLiteral("hangman"),    QStringLiteral("choice"),
+    QStringLiteral("dragDrop"),    QStringLiteral("letterGrid"),
 };
 
 struct Wrapped {
@@ -93,6 +94,27 @@ TEST(TextLayout, WrappedTextsEndWellAndKeepClearOfTheBoxes) {
                         << where << " lies over " << other->name.toStdString();
                 }
             }
+        }
+    }
+}
+
+// A crossword's clue numbers sit in a corner of their cells: a number that the view had to
+// shrink or cut would no longer say which clue a word answers.
+TEST(TextLayout, EveryOneLineTextOfAGridFitsItsBoxAtItsOwnSize) {
+    for (int page = 1; page <= 90; ++page) {
+        const PageContent& content = loadedCourse().page(page);
+        if (content.kind != QLatin1String("letterGrid"))
+            continue;
+        std::vector<const DisplayObject*> objects;
+        collect(content.objects, objects);
+        for (const DisplayObject* text : objects) {
+            if (text->multiline || text->editable || text->text.isEmpty())
+                continue;
+            const LookStyle& look = lookStyle(text->look.style);
+            const QFontMetricsF metrics(
+                courseFont(text->look.fontSize, text->look.bold, look.heading));
+            EXPECT_LE(metrics.horizontalAdvance(text->text), text->rect.width() - 2 * look.inset)
+                << content.file.toStdString() << ", " << text->name.toStdString();
         }
     }
 }

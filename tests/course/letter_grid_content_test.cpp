@@ -214,6 +214,47 @@ TEST(LetterGridContent, EachGridIsACrosswordWhoseCrossingsAgree) {
     }
 }
 
+// A line of touching cells that no clue asks for would read as a word that is not one, and
+// Tab, which follows the layout, must take the cells in the order the check does.
+TEST(LetterGridContent, EveryLineOfTouchingCellsIsAWordAndTheLayoutKeepsTheCheckOrder) {
+    for (const auto& [page, form] : kGrids) {
+        const LetterGridRecord record = recordOf(page);
+        std::map<std::pair<qreal, qreal>, QString> at;
+        for (const LetterGridRecord::Cell& cell : record.cells) {
+            const QPointF corner = objectOf(page, record.cellName(cell.id))->rect.topLeft();
+            at[{corner.x(), corner.y()}] = cell.id;
+        }
+        const qreal step = objectOf(page, record.cellName(record.cells.front().id))->rect.width();
+        std::set<std::pair<bool, QStringList>> words;
+        for (const LetterGridRecord::Word& word : record.words)
+            words.insert({word.across, word.cells});
+        for (const auto& [corner, id] : at) {
+            for (const bool across : {true, false}) {
+                const qreal dx = across ? step : 0;
+                const qreal dy = across ? 0 : step;
+                if (at.count({corner.first - dx, corner.second - dy}) ||
+                    !at.count({corner.first + dx, corner.second + dy}))
+                    continue;  // not the first cell of a line
+                QStringList line;
+                for (std::pair<qreal, qreal> p = corner; at.count(p);
+                     p = {p.first + dx, p.second + dy})
+                    line << at.at(p);
+                EXPECT_TRUE(words.count({across, line}))
+                    << "page " << page << ": " << line.join(',').toStdString();
+            }
+        }
+        QStringList laidOut;
+        for (const ObjectLayout& layout : loadedCourse().page(page).objects) {
+            if (layout.object.editable)
+                laidOut << layout.object.name;
+        }
+        QStringList checked;
+        for (const LetterGridRecord::Cell& cell : record.cells)
+            checked << record.cellName(cell.id);
+        EXPECT_EQ(laidOut.join(',').toStdString(), checked.join(',').toStdString()) << page;
+    }
+}
+
 // No two cells overlap, and a cell stays clear of the clues and the buttons.
 TEST(LetterGridContent, CellsLieApartAndClearOfTheCluesAndButtons) {
     for (const auto& [page, form] : kGrids) {
