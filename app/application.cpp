@@ -47,18 +47,21 @@ QSize defaultWindowSize() {
 }  // namespace
 
 Application::Application(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
-    : course_(content, store, sound),
+    : store_(store),
+      course_(content, store_, sound),
+      idle_(course_.stage(), store_,
+            [this] { return course_.sound().isPlaying(course_.channel().current()); }),
       pages_(registerCoursePages(course_)),
       pool_(scene_, QRectF(0, 0, Stage::kWidth, Stage::kHeight),
             {.typed =
                  [this](ObjectId field, const QString& text) {
                      course_.typed(field, text);
-                     syncSoon();
+                     tickSoon();
                  },
              .chose =
                  [this](ObjectId control, int index) {
                      course_.chose(control, index);
-                     syncSoon();
+                     tickSoon();
                  },
              .popupShown = [this] { input_->abandonPress(); }}),
       stageView_(scene_, pool_),
@@ -91,13 +94,25 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     lookAheadTimer_.setInterval(0);
     connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
     view_.onFrame = [this] { planLookAhead(); };
-    syncTimer_.setSingleShot(true);
-    syncTimer_.setInterval(0);
-    connect(&syncTimer_, &QTimer::timeout, this, &Application::sync);
+    tickSoon_.setSingleShot(true);
+    tickSoon_.setInterval(0);
+    connect(&tickSoon_, &QTimer::timeout, this, [this] {
+        tick_.start();  // the next one a whole frame later
+        tick();
+    });
+    // A playback's end is an event of the course's own; the tick wakes for it too.
+    sound.setEndHandler([this](SoundSystem::Playback playback) {
+        course_.playbackEnded(playback);
+        tickSoon();
+    });
+    view_.installEventFilter(this);
     watchSignals();
 }
 
 Application::~Application() {
+    // The window and the sound system may still send word while the members go.
+    view_.removeEventFilter(this);
+    course_.sound().setEndHandler(nullptr);
     if (signals_) {
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
@@ -222,13 +237,19 @@ void Application::requestExit() {
 }
 
 void Application::sync() {
-    syncTimer_.stop();
     stageView_.sync(course_.stage());
 }
 
-void Application::syncSoon() {
-    if (!syncTimer_.isActive())
-        syncTimer_.start();
+void Application::tickSoon() {
+    idle_.eventCame();
+    if (!tickSoon_.isActive())
+        tickSoon_.start();
+}
+
+void Application::wake() {
+    idle_.eventCame();
+    if (!ticking())
+        tickSoon_.start();
 }
 
 void Application::tick() {
@@ -238,26 +259,46 @@ void Application::tick() {
     }
     course_.tick();
     sync();
+    if (idle_.mayRestAfterTick())
+        tick_.stop();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::ActivationChange:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+            wake();
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Application::pointerDown(QPointF at) {
     course_.pointerDown(at);
-    syncSoon();
+    tickSoon();
 }
 
 // A move changes no handler's view of the course until the next tick reads it.
 void Application::pointerMove(QPointF at) {
     course_.pointerMove(at);
+    wake();
 }
 
 void Application::pointerUp(QPointF at) {
     course_.pointerUp(at);
-    syncSoon();
+    tickSoon();
 }
 
 void Application::swipe(int direction) {
     course_.swipe(direction);
-    syncSoon();
+    tickSoon();
 }
 
 }  // namespace cuaderno

@@ -35,6 +35,7 @@ struct Look {
     bool bold = false;
     TextAlign align = TextAlign::Left;
     QString style{};  // named style of the view: "header", "answerBox", "title", ...
+    bool operator==(const Look&) const = default;
 };
 
 struct DisplayObject {
@@ -73,6 +74,7 @@ struct DisplayObject {
     int value = 0;
 
     Look look{};
+    bool operator==(const DisplayObject&) const = default;
 };
 
 }  // namespace cuaderno
