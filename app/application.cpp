@@ -63,7 +63,11 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
                      course_.chose(control, index);
                      tickSoon();
                  },
-             .popupShown = [this] { input_->abandonPress(); }}),
+             .popupShown =
+                 [this] {
+                     if (input_)
+                         input_->abandonPress();
+                 }}),
       stageView_(scene_, pool_),
       view_(&scene_),
       input_(new PointerInput(
@@ -110,7 +114,10 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
 }
 
 Application::~Application() {
-    // The window and the sound system may still send word while the members go.
+    // The window and the sound system may still send word while the members go: a press
+    // held as the window closes would reach timers already gone.
+    delete input_;
+    input_ = nullptr;
     view_.removeEventFilter(this);
     course_.sound().setEndHandler(nullptr);
     if (signals_) {
