@@ -90,6 +90,9 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     };
     course_.setEndRoutine([] { QCoreApplication::quit(); });
 
+    // A steady caret: a blinking one wakes the application twice a second for as long as
+    // a box holds the focus, which on a page with answer boxes is most of the time.
+    QApplication::setCursorFlashTime(0);
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setInterval(frameIntervalMs());
     connect(&tick_, &QTimer::timeout, this, &Application::tick);
@@ -190,6 +193,8 @@ void Application::planWarmUp() {
 }
 
 void Application::warmUpStep() {
+    if (frameDue())
+        return;  // the event's frame first
     if (warmUp_.empty()) {
         warmUpTimer_.stop();
         return;
@@ -222,6 +227,8 @@ void Application::planLookAhead() {
 }
 
 void Application::lookAheadStep() {
+    if (frameDue())
+        return;  // the event's frame first
     if (lookAhead_.empty()) {
         lookAheadTimer_.stop();
         return;

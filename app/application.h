@@ -41,6 +41,8 @@ class Application : public QObject, private PointerSink {
     WidgetPool& widgets() { return pool_; }
     // Whether the display tick is running; it rests while nothing on the page can change.
     bool ticking() const { return tick_.isActive() || tickSoon_.isActive(); }
+    // Whether an event is waiting for the tick that brings its frame.
+    bool frameDue() const { return tickSoon_.isActive(); }
     // Whether what a first visit would make is made already.
     bool warmedUp() const { return warmUpPlanned_ && warmUp_.empty(); }
     // Whether the pictures of the pages one move from the one shown are drawn at its size.

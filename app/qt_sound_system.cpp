@@ -29,8 +29,11 @@ constexpr int kTopUpMs = 15;
 constexpr int kRecheckMs = 20;
 // The output plays at this rate; recordings at other rates are stepped through.
 constexpr int kOutputRate = 44100;
-// Once nothing plays and what was queued has been heard, the output rests.
+// Once nothing plays and what was queued has been heard, the output rests; a resting
+// output still has the sound server's timing reports wake the process, so after a long
+// silence it closes, and the next playback opens it again.
 constexpr int kRestAfterMs = 300;
+constexpr int kCloseAfterMs = 2000;
 // Decoded samples kept for later playbacks: a listening page's four recordings and the
 // page-turn sound, with room to spare.
 constexpr qint64 kKeptBytes = 8 << 20;
@@ -154,6 +157,7 @@ struct QtSoundSystem::Output {
     QByteArray chunk;
     QTimer topUp;
     QTimer rest;
+    QTimer close;
 
     // What the queue has room for, written at once: a new voice goes out in the press.
     void fill() {
@@ -326,6 +330,18 @@ QtSoundSystem::Output* QtSoundSystem::output() {
         if (output_ && running_.empty() && output_->sink->state() != QAudio::SuspendedState)
             output_->sink->suspend();
     });
+    opened->close.setSingleShot(true);
+    opened->close.setInterval(kCloseAfterMs);
+    connect(&opened->close, &QTimer::timeout, this, [this] {
+        // Not from inside the output's own timer.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (running_.empty())
+                    output_.reset();
+            },
+            Qt::QueuedConnection);
+    });
     opened->queue = opened->sink->start();
     if (!opened->queue || opened->sink->error() != QAudio::NoError ||
         opened->sink->state() == QAudio::StoppedState) {
@@ -354,6 +370,7 @@ SoundSystem::Playback QtSoundSystem::play(const QString& media) {
     connect(&running->endCheck, &QTimer::timeout, this, [this, playback] { checkEnd(playback); });
     running->clock.start();
     out->rest.stop();
+    out->close.stop();
     out->feed.add(playback, samples);
     if (out->sink->state() == QAudio::SuspendedState)
         out->sink->resume();
@@ -418,7 +435,12 @@ void QtSoundSystem::forget(Playback playback) {
         return;
     output_->feed.remove(playback);
     if (running_.empty())
-        output_->rest.start();
+        rest();
+}
+
+void QtSoundSystem::rest() {
+    output_->rest.start();
+    output_->close.start();
 }
 
 void QtSoundSystem::stop(Playback playback) {
@@ -432,7 +454,7 @@ void QtSoundSystem::stopAll() {
     running_.clear();
     if (output_) {
         output_->feed.clear();
-        output_->rest.start();
+        rest();
     }
 }
 

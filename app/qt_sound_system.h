@@ -34,9 +34,10 @@ std::shared_ptr<const MonoSamples> toMono(const DecodedRecording& recording);
 
 // Plays the WAV files that the build made from the recording scripts, on Qt Multimedia.
 //
-// One audio output, opened at the first playback and kept for the whole run, pulls every
-// playback from one feed that mixes them; no page turn and no press sets up audio. While
-// nothing plays the output rests, so an idle application is not woken by it. Recordings
+// One audio output, opened at the first playback and kept while sounds come, plays every
+// playback from one feed that mixes them; a page turn or a press only hands the feed its
+// samples. While nothing plays the output rests, and after a long silence it closes, so
+// an idle application is not woken by it. Recordings
 // are read and decoded ahead, on a thread of their own, when a page makes them; only the
 // latest used stay decoded, within a budget. A playback always starts from the beginning.
 //
@@ -90,6 +91,7 @@ class QtSoundSystem final : public QObject, public SoundSystem {
     void checkEnd(Playback playback);
     void deliverEnd(Playback playback);
     void forget(Playback playback);
+    void rest();
     void warnOnce(const QString& about, const QString& message);
 
     QString folder_;
