@@ -16,10 +16,12 @@
 #include "tests/support/loaded_course.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QMediaDevices>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace cuaderno {
 namespace {
@@ -187,12 +190,13 @@ double percentile(std::vector<double> times, int percent) {
     return times[std::min(times.size() - 1, times.size() * percent / 100)];
 }
 
-void report(benchmark::State& state, const Turns& turns, const char* title) {
-    state.counters["median_ms"] = percentile(turns.all, 50);
-    state.counters["p90_ms"] = percentile(turns.all, 90);
-    state.counters["worst_ms"] = turns.worst;
-    state.counters["worst_page"] = turns.worstPage;
-    state.counters["sound"] = sound().keptBytes() > 0;
+void report(benchmark::State& state, const Turns& turns, const char* title,
+            const std::string& prefix = {}) {
+    state.counters[prefix + "median_ms"] = percentile(turns.all, 50);
+    state.counters[prefix + "p90_ms"] = percentile(turns.all, 90);
+    state.counters[prefix + "worst_ms"] = turns.worst;
+    state.counters[prefix + "worst_page"] = turns.worstPage;
+    state.counters["sound"] = !QMediaDevices::defaultAudioOutput().isNull();
     std::fprintf(stderr, "%s, ms by page kind: median / p90 / worst (turns)\n", title);
     for (const auto& [kind, times] : turns.byKind) {
         std::fprintf(stderr, "  %-12s %6.2f %6.2f %6.2f (%zu)\n", qPrintable(kind),
@@ -241,10 +245,8 @@ void LearnerPathBackToBack(benchmark::State& state) {
         if (!walk(on, false, first, state) || !walk(on, false, later, state))
             return;
         state.SetIterationTime(percentile(first.all, 50) / 1e3);
-        report(state, first, "first visits, back to back");
-        report(state, later, "later visits, back to back");
-        state.counters["later_median_ms"] = percentile(later.all, 50);
-        state.counters["later_worst_ms"] = later.worst;
+        report(state, first, "first visits, back to back", "first_");
+        report(state, later, "later visits, back to back", "later_");
     }
 }
 BENCHMARK(LearnerPathBackToBack)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
