@@ -33,7 +33,7 @@ constexpr int kOutputRate = 44100;
 // output still has the sound server's timing reports wake the process, so after a long
 // silence it closes, and the next playback opens it again.
 constexpr int kRestAfterMs = 300;
-constexpr int kCloseAfterMs = 2000;
+constexpr int kCloseAfterMs = 10'000;
 // Decoded samples kept for later playbacks: a listening page's four recordings and the
 // page-turn sound, with room to spare.
 constexpr qint64 kKeptBytes = 8 << 20;
