@@ -63,6 +63,7 @@ qint64 SoundFeed::mix(char* data, qint64 maxSize) {
         return 0;
     const qint64 frames = maxSize / 2;
     mix_.assign(size_t(frames), 0);
+    qint64 mixed = 0;  // up to the end of the longest voice, never a tail of silence
     for (Voice& voice : voices_) {
         const qint16* source = reinterpret_cast<const qint16*>(voice.samples->samples.constData());
         const qint64 last = voice.samples->frames() - 1;
@@ -70,6 +71,7 @@ qint64 SoundFeed::mix(char* data, qint64 maxSize) {
             const qint64 at = qint64(voice.position >> 32);
             if (at > last)
                 break;
+            mixed = std::max(mixed, i + 1);
             // Linear between neighbours; at the output's own rate the fraction is 0.
             const qint32 fraction = qint32((voice.position >> 16) & 0xFFFF);
             const qint32 a = qFromLittleEndian(source[at]);
@@ -79,9 +81,9 @@ qint64 SoundFeed::mix(char* data, qint64 maxSize) {
         }
     }
     qint16* out = reinterpret_cast<qint16*>(data);
-    for (qint64 i = 0; i < frames; ++i)
+    for (qint64 i = 0; i < mixed; ++i)
         out[i] = qToLittleEndian(qint16(std::clamp<qint32>(mix_[size_t(i)], -32768, 32767)));
-    return frames * 2;
+    return mixed * 2;
 }
 
 }  // namespace cuaderno
