@@ -34,9 +34,9 @@ constexpr int kOutputRate = 44100;
 // silence it closes, and the next playback opens it again.
 constexpr int kRestAfterMs = 300;
 constexpr int kCloseAfterMs = 10'000;
-// Decoded samples kept for later playbacks: a listening page's four recordings and the
-// page-turn sound, with room to spare.
-constexpr qint64 kKeptBytes = 8 << 20;
+// Decoded samples kept for later playbacks: the four recordings of the largest listening
+// page (4.8 MiB) and the page-turn sound.
+constexpr qint64 kKeptBytes = 6 << 20;
 
 quint16 u16(const char* p) {
     return qFromLittleEndian<quint16>(p);

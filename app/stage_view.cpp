@@ -293,6 +293,14 @@ QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
         drawings_.splice(drawings_.begin(), drawings_, it);
         return it->pixmap;
     }
+    // Measured against the page at the size it is drawn now, older sizes going first; room
+    // is made before the new drawing, so that the old and the new are never all held.
+    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
+    const qint64 needed = qint64(pixels.width()) * pixels.height() * 4;
+    while (drawingBytes_ + needed > kPagesOfDrawings * page && !drawings_.empty()) {
+        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
+        drawings_.pop_back();
+    }
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     if (QSvgRenderer* picture = renderer(name)) {
@@ -302,12 +310,6 @@ QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
     }
     drawings_.push_front({name, pixmap});
     drawingBytes_ += bytesOf(pixmap);
-    // Measured against the page at the size it is drawn now, older sizes going first.
-    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
-    while (drawingBytes_ > kPagesOfDrawings * page && drawings_.size() > 1) {
-        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
-        drawings_.pop_back();
-    }
     return pixmap;
 }
 

@@ -220,6 +220,8 @@ void LearnerPathFirstVisits(benchmark::State& state) {
         report(state, first, "first visits, at a learner's pace");
         state.counters["rss_start_MiB"] = started.residentMiB;
         state.counters["rss_walked_MiB"] = walked.residentMiB;
+        state.counters["peak_start_MiB"] = started.peakMiB;
+        state.counters["peak_walked_MiB"] = walked.peakMiB;
         state.counters["kept_sound_MiB"] = sound().keptBytes() / 1048576.0;
     }
 }
@@ -234,6 +236,7 @@ void LearnerPathLaterVisits(benchmark::State& state) {
         state.SetIterationTime(percentile(later.all, 50) / 1e3);
         report(state, later, "later visits, at a learner's pace");
         state.counters["rss_MiB"] = ProcessFigures::now().residentMiB;
+        state.counters["peak_MiB"] = ProcessFigures::now().peakMiB;
     }
 }
 BENCHMARK(LearnerPathLaterVisits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
