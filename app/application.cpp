@@ -100,12 +100,21 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
     lookAheadTimer_.setInterval(0);
     connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
-    view_.onFrame = [this] { planLookAhead(); };
+    view_.onFrame = [this] {
+        awaitingFrame_ = false;
+        planLookAhead();
+        resumeIdleWork();
+    };
     tickSoon_.setSingleShot(true);
     tickSoon_.setInterval(0);
     connect(&tickSoon_, &QTimer::timeout, this, [this] {
         tick_.start();  // the next one a whole frame later
         tick();
+    });
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        // A frame's time has passed: whatever the last event showed is on screen.
+        awaitingFrame_ = false;
+        resumeIdleWork();
     });
     // A playback's end is an event of the course's own; the tick wakes for it too.
     sound.setEndHandler([this](SoundSystem::Playback playback) {
@@ -192,9 +201,26 @@ void Application::planWarmUp() {
     warmUpTimer_.start();
 }
 
+// Idle work waits while an event's frame is still to come: a step can take a good part
+// of a frame, and the frame goes first.
+bool Application::idleWorkWaits() {
+    return frameDue() || awaitingFrame_;
+}
+
+void Application::resumeIdleWork() {
+    if (idleWorkWaits())
+        return;
+    if (warmUpPlanned_ && !warmUp_.empty() && !warmUpTimer_.isActive())
+        warmUpTimer_.start();
+    if (!lookAhead_.empty() && !lookAheadTimer_.isActive())
+        lookAheadTimer_.start();
+}
+
 void Application::warmUpStep() {
-    if (frameDue())
-        return;  // the event's frame first
+    if (idleWorkWaits()) {
+        warmUpTimer_.stop();
+        return;
+    }
     if (warmUp_.empty()) {
         warmUpTimer_.stop();
         return;
@@ -227,8 +253,10 @@ void Application::planLookAhead() {
 }
 
 void Application::lookAheadStep() {
-    if (frameDue())
-        return;  // the event's frame first
+    if (idleWorkWaits()) {
+        lookAheadTimer_.stop();
+        return;
+    }
     if (lookAhead_.empty()) {
         lookAheadTimer_.stop();
         return;
@@ -256,6 +284,7 @@ void Application::sync() {
 
 void Application::tickSoon() {
     idle_.eventCame();
+    awaitingFrame_ = true;
     if (!tickSoon_.isActive())
         tickSoon_.start();
 }

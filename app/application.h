@@ -65,6 +65,8 @@ class Application : public QObject, private PointerSink {
     void wake();
     void tick();
     void watchSignals();
+    bool idleWorkWaits();
+    void resumeIdleWork();
     void planWarmUp();
     void warmUpStep();
     void planLookAhead();
@@ -84,6 +86,7 @@ class Application : public QObject, private PointerSink {
     QTimer warmUpTimer_;
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
+    bool awaitingFrame_ = false;  // an event's frame is still to be painted
     QTimer lookAheadTimer_;
     struct PictureUse {
         QString name;

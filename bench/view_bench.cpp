@@ -20,10 +20,8 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QMediaDevices>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,7 +65,6 @@ struct OnScreen {
         // The learner's first page turn comes long after the idle work that follows start-up.
         while (!app->warmedUp())
             QCoreApplication::processEvents();
-        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
         paint();
         idle();
     }
@@ -141,15 +138,13 @@ struct OnScreen {
             QCoreApplication::processEvents();
         while (!app->lookedAhead() && msSince(start) < kLeastSwipeGapMs);
     }
-    void paint() {
-        QPainter painter(&frame);
-        app->view().render(&painter);
-    }
+    // The frame as the window shows it: the whole viewport painted at once, which also
+    // takes the update that the turn asked for, so no paint is left for later.
+    void paint() { app->view().viewport()->repaint(); }
 
     QTemporaryDir home;
     std::unique_ptr<ProgressStore> store;
     std::unique_ptr<Application> app;
-    QImage frame;
     quint64 clockMs = 0;
 };
 
