@@ -36,7 +36,7 @@ constexpr int kRestAfterMs = 300;
 constexpr int kCloseAfterMs = 10'000;
 // Decoded samples kept for later playbacks: the four recordings of the largest listening
 // page (4.8 MiB) and the page-turn sound.
-constexpr qint64 kKeptBytes = 6 << 20;
+constexpr qint64 kKeptBytes = 5 << 20;
 
 quint16 u16(const char* p) {
     return qFromLittleEndian<quint16>(p);

@@ -87,7 +87,35 @@ bool paintsAnything(const Appearance& a) {
 
 // ---- ObjectItem
 
-ObjectItem::ObjectItem() {
+QPixmap CardDrawings::drawing(const CardLook& look, qreal scale, qreal ratio, QSize pixels,
+                              const std::function<void(QPainter*)>& draw) {
+    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
+        return k.look == look && k.scale == scale && k.pixmap.size() == pixels &&
+               k.pixmap.devicePixelRatio() == ratio;
+    });
+    if (it != kept_.end()) {
+        kept_.splice(kept_.begin(), kept_, it);
+        return it->pixmap;
+    }
+    // A little more than the largest card, the unit menu's summary.
+    const qint64 budget = qint64(0.6 * Stage::kWidth * Stage::kHeight * scale * scale * 4);
+    const qint64 needed = qint64(pixels.width()) * pixels.height() * 4;
+    while (!kept_.empty() && bytes_ + needed > budget) {
+        bytes_ -= qint64(kept_.back().pixmap.width()) * kept_.back().pixmap.height() * 4;
+        kept_.pop_back();
+    }
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    draw(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    kept_.push_front({look, scale, pixmap});
+    bytes_ += needed;
+    return pixmap;
+}
+
+ObjectItem::ObjectItem(CardDrawings& cards) : cards_(cards) {
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -113,6 +141,8 @@ void ObjectItem::layOut() {
     }
     if (shadow_ > 0)
         bounds = bounds.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_);
+    cardBounds_ = shadow_ > 0 ? box.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_) : QRectF();
+    cardLook_ = CardLook{a.size, a.style, a.fill, a.edge, a.hasPicture};
 
     if (!a.text.isEmpty()) {
         font_ = courseFont(a.fontSize, a.bold, look.heading);
@@ -147,11 +177,9 @@ void ObjectItem::layOut() {
         prepareGeometryChange();
         bounds_ = bounds;
     }
-    // A card with a shadow is a handful of large antialiased fills; its pixels are kept.
-    setCacheMode(shadow_ > 0 ? DeviceCoordinateCache : NoCache);
 }
 
-void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void ObjectItem::paintCard(QPainter* painter) const {
     const Appearance& a = appearance_;
     const QRectF box(QPointF(0, 0), a.size);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -172,6 +200,34 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         const qreal half = edgeWidth_ / 2;
         painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);
     }
+}
+
+void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const Appearance& a = appearance_;
+    const QRectF box(QPointF(0, 0), a.size);
+    const QTransform device = painter->deviceTransform();
+    if (shadow_ > 0 && device.type() <= QTransform::TxScale && device.m11() == device.m22()) {
+        // A card with a shadow is a handful of large antialiased fills: drawn once at the
+        // scale it is shown at, then copied, whatever text comes on it.
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const qreal scale = device.m11();
+        const QPixmap card = cards_.drawing(cardLook_, scale, ratio,
+                                            (cardBounds_.size() * scale).toSize() + QSize(2, 2),
+                                            [this, scale](QPainter* cardPainter) {
+                                                cardPainter->scale(scale, scale);
+                                                cardPainter->translate(-cardBounds_.topLeft());
+                                                paintCard(cardPainter);
+                                            });
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        const QPointF at = device.map(cardBounds_.topLeft()) / ratio;
+        painter->drawPixmap(QPointF(std::round(at.x() * ratio), std::round(at.y() * ratio)) / ratio,
+                            card);
+        painter->restore();
+    } else {
+        paintCard(painter);
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
     if (a.burst > 0 && a.burst < 1) {
         // A ring of sparks that grows from the clip and fades: the verify was seen.
         const QPointF centre = box.center();
@@ -545,7 +601,7 @@ ObjectItem* StageView::takeItem() {
         idleItems_.pop_back();
         return item;
     }
-    auto* item = new ObjectItem;
+    auto* item = new ObjectItem(cards_);
     scene_.addItem(item);
     return item;
 }

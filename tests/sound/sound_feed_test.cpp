@@ -117,7 +117,7 @@ TEST(KeptRecordings, StayWithinTheirBudgetOverAWholeCourse) {
         most = std::max(most, sound.keptBytes());
     }
     EXPECT_GT(most, 0);
-    EXPECT_LE(most, 6 << 20);
+    EXPECT_LE(most, 5 << 20);
     EXPECT_TRUE(sound.load(files.front().chopped(4)));
     EXPECT_FALSE(sound.load(QStringLiteral("no_such_recording")));
 }
