@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "shell/shell_pages.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -234,21 +236,19 @@ void Application::warmUpStep() {
 // the pages one move away, by a swipe to either side or by the home button, are drawn at
 // the size they would be shown at, one per idle step after the frame.
 void Application::planLookAhead() {
-    const std::pair<int, qreal> from(course_.page(), view_.deviceScale());
+    std::pair<std::vector<int>, qreal> from(pagesOneMoveFrom(course_), view_.deviceScale());
     if (from == lookedAheadFrom_)
         return;
-    lookedAheadFrom_ = from;
+    lookedAheadFrom_ = std::move(from);
     lookAhead_.clear();
     const auto collect = [this](const DisplayObject& object) {
         const PictureUse use{object.look.picture, object.rect.size()};
         if (std::find(lookAhead_.begin(), lookAhead_.end(), use) == lookAhead_.end())
             lookAhead_.push_back(use);
     };
-    // Taken from the back, so the page after comes first.
-    for (int page : {Timeline::kFirstPage, from.first - 1, from.first + 1}) {
-        if (page >= Timeline::kFirstPage && page <= Timeline::kLastPage && page != from.first)
-            forEachPicture(course_.content().page(page).objects, collect);
-    }
+    // Taken from the back, so the likeliest page comes first.
+    for (int page : lookedAheadFrom_.first)
+        forEachPicture(course_.content().page(page).objects, collect);
     lookAheadTimer_.start();
 }
 
@@ -267,7 +267,8 @@ void Application::lookAheadStep() {
 }
 
 bool Application::lookedAhead() const {
-    return lookAhead_.empty() && lookedAheadFrom_ == std::pair(course_.page(), view_.deviceScale());
+    return lookAhead_.empty() &&
+           lookedAheadFrom_ == std::pair(pagesOneMoveFrom(course_), view_.deviceScale());
 }
 
 void Application::requestExit() {

@@ -94,7 +94,7 @@ class Application : public QObject, private PointerSink {
         bool operator==(const PictureUse&) const = default;
     };
     std::vector<PictureUse> lookAhead_;
-    std::pair<int, qreal> lookedAheadFrom_{0, 0};  // the page and the device scale
+    std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
     QSocketNotifier* signals_ = nullptr;
 };
 
