@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/course_style.h"
+#include "shell/shell_pages.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -49,20 +50,27 @@ QSize defaultWindowSize() {
 }  // namespace
 
 Application::Application(const CourseContent& content, ProgressStore& store, SoundSystem& sound)
-    : course_(content, store, sound),
+    : store_(store),
+      course_(content, store_, sound),
+      idle_(course_.stage(), store_,
+            [this] { return course_.sound().isPlaying(course_.channel().current()); }),
       pages_(registerCoursePages(course_)),
       pool_(scene_, QRectF(0, 0, Stage::kWidth, Stage::kHeight),
             {.typed =
                  [this](ObjectId field, const QString& text) {
                      course_.typed(field, text);
-                     syncSoon();
+                     tickSoon();
                  },
              .chose =
                  [this](ObjectId control, int index) {
                      course_.chose(control, index);
-                     syncSoon();
+                     tickSoon();
                  },
-             .popupShown = [this] { input_->abandonPress(); }}),
+             .popupShown =
+                 [this] {
+                     if (input_)
+                         input_->abandonPress();
+                 }}),
       stageView_(scene_, pool_),
       view_(&scene_),
       input_(new PointerInput(
@@ -89,6 +97,9 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     };
     course_.setEndRoutine([] { QCoreApplication::quit(); });
 
+    // A steady caret: a blinking one wakes the application twice a second for as long as
+    // a box holds the focus, which on a page with answer boxes is most of the time.
+    QApplication::setCursorFlashTime(0);
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setInterval(frameIntervalMs());
     connect(&tick_, &QTimer::timeout, this, &Application::tick);
@@ -96,14 +107,38 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
     lookAheadTimer_.setInterval(0);
     connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
-    view_.onFrame = [this] { planLookAhead(); };
-    syncTimer_.setSingleShot(true);
-    syncTimer_.setInterval(0);
-    connect(&syncTimer_, &QTimer::timeout, this, &Application::sync);
+    view_.onFrame = [this] {
+        awaitingFrame_ = false;
+        planLookAhead();
+        resumeIdleWork();
+    };
+    tickSoon_.setSingleShot(true);
+    tickSoon_.setInterval(0);
+    connect(&tickSoon_, &QTimer::timeout, this, [this] {
+        tick_.start();  // the next one a whole frame later
+        tick();
+    });
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        // A frame's time has passed: whatever the last event showed is on screen.
+        awaitingFrame_ = false;
+        resumeIdleWork();
+    });
+    // A playback's end is an event of the course's own; the tick wakes for it too.
+    sound.setEndHandler([this](SoundSystem::Playback playback) {
+        course_.playbackEnded(playback);
+        tickSoon();
+    });
+    view_.installEventFilter(this);
     watchSignals();
 }
 
 Application::~Application() {
+    // The window and the sound system may still send word while the members go: a press
+    // held as the window closes would reach timers already gone.
+    delete input_;
+    input_ = nullptr;
+    view_.removeEventFilter(this);
+    course_.sound().setEndHandler(nullptr);
     if (signals_) {
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
@@ -219,7 +254,26 @@ void Application::planWarmUp() {
     warmUpTimer_.start();
 }
 
+// Idle work waits while an event's frame is still to come: a step can take a good part
+// of a frame, and the frame goes first.
+bool Application::idleWorkWaits() {
+    return frameDue() || awaitingFrame_;
+}
+
+void Application::resumeIdleWork() {
+    if (idleWorkWaits())
+        return;
+    if (warmUpPlanned_ && !warmUp_.empty() && !warmUpTimer_.isActive())
+        warmUpTimer_.start();
+    if (!lookAhead_.empty() && !lookAheadTimer_.isActive())
+        lookAheadTimer_.start();
+}
+
 void Application::warmUpStep() {
+    if (idleWorkWaits()) {
+        warmUpTimer_.stop();
+        return;
+    }
     if (warmUp_.empty()) {
         warmUpTimer_.stop();
         return;
@@ -233,25 +287,27 @@ void Application::warmUpStep() {
 // the pages one move away, by a swipe to either side or by the home button, are drawn at
 // the size they would be shown at, one per idle step after the frame.
 void Application::planLookAhead() {
-    const std::pair<int, qreal> from(course_.page(), view_.deviceScale());
+    std::pair<std::vector<int>, qreal> from(pagesOneMoveFrom(course_), view_.deviceScale());
     if (from == lookedAheadFrom_)
         return;
-    lookedAheadFrom_ = from;
+    lookedAheadFrom_ = std::move(from);
     lookAhead_.clear();
     const auto collect = [this](const DisplayObject& object) {
         const PictureUse use{object.look.picture, object.rect.size()};
         if (std::find(lookAhead_.begin(), lookAhead_.end(), use) == lookAhead_.end())
             lookAhead_.push_back(use);
     };
-    // Taken from the back, so the page after comes first.
-    for (int page : {Timeline::kFirstPage, from.first - 1, from.first + 1}) {
-        if (page >= Timeline::kFirstPage && page <= Timeline::kLastPage && page != from.first)
-            forEachPicture(course_.content().page(page).objects, collect);
-    }
+    // Taken from the back, so the likeliest page comes first.
+    for (int page : lookedAheadFrom_.first)
+        forEachPicture(course_.content().page(page).objects, collect);
     lookAheadTimer_.start();
 }
 
 void Application::lookAheadStep() {
+    if (idleWorkWaits()) {
+        lookAheadTimer_.stop();
+        return;
+    }
     if (lookAhead_.empty()) {
         lookAheadTimer_.stop();
         return;
@@ -262,7 +318,8 @@ void Application::lookAheadStep() {
 }
 
 bool Application::lookedAhead() const {
-    return lookAhead_.empty() && lookedAheadFrom_ == std::pair(course_.page(), view_.deviceScale());
+    return lookAhead_.empty() &&
+           lookedAheadFrom_ == std::pair(pagesOneMoveFrom(course_), view_.deviceScale());
 }
 
 void Application::requestExit() {
@@ -274,13 +331,20 @@ void Application::requestExit() {
 }
 
 void Application::sync() {
-    syncTimer_.stop();
     stageView_.sync(course_.stage());
 }
 
-void Application::syncSoon() {
-    if (!syncTimer_.isActive())
-        syncTimer_.start();
+void Application::tickSoon() {
+    idle_.eventCame();
+    awaitingFrame_ = true;
+    if (!tickSoon_.isActive())
+        tickSoon_.start();
+}
+
+void Application::wake() {
+    idle_.eventCame();
+    if (!ticking())
+        tickSoon_.start();
 }
 
 void Application::tick() {
@@ -290,26 +354,46 @@ void Application::tick() {
     }
     course_.tick();
     sync();
+    if (idle_.mayRestAfterTick())
+        tick_.stop();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::ActivationChange:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+            wake();
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Application::pointerDown(QPointF at) {
     course_.pointerDown(at);
-    syncSoon();
+    tickSoon();
 }
 
 // A move changes no handler's view of the course until the next tick reads it.
 void Application::pointerMove(QPointF at) {
     course_.pointerMove(at);
+    wake();
 }
 
 void Application::pointerUp(QPointF at) {
     course_.pointerUp(at);
-    syncSoon();
+    tickSoon();
 }
 
 void Application::swipe(int direction) {
     course_.swipe(direction);
-    syncSoon();
+    tickSoon();
 }
 
 }  // namespace cuaderno

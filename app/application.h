@@ -3,7 +3,9 @@
 #include "app/pointer_input.h"
 #include "app/stage_view.h"
 #include "app/widget_pool.h"
+#include "engine/change_counting_store.h"
 #include "pages/page_table.h"
+#include "shell/idle_watch.h"
 #include "shell/page_sequencer.h"
 
 #include <QGraphicsScene>
@@ -37,6 +39,10 @@ class Application : public QObject, private PointerSink {
     PageView& view() { return view_; }
     StageView& stageView() { return stageView_; }
     WidgetPool& widgets() { return pool_; }
+    // Whether the display tick is running; it rests while nothing on the page can change.
+    bool ticking() const { return tick_.isActive() || tickSoon_.isActive(); }
+    // Whether an event is waiting for the tick that brings its frame.
+    bool frameDue() const { return tickSoon_.isActive(); }
     // Whether what a first visit would make is made already.
     bool warmedUp() const { return warmUpPlanned_ && warmUp_.empty(); }
     // Whether the pictures of the pages one move from the one shown are drawn at its size.
@@ -49,17 +55,26 @@ class Application : public QObject, private PointerSink {
     void pointerMove(QPointF at) override;
     void pointerUp(QPointF at) override;
     void swipe(int direction) override;
-    // After the input event is handled to its end, so that the widget it reached still
-    // sees the scene as it was when it arrived.
-    void syncSoon();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // An event came: the next tick runs at once, after the event is handled to its end
+    // (so that the widget it reached still sees the scene as it was when it arrived),
+    // and brings the view in step. What the event did is shown only once a tick has run
+    // over it, so a state that the tick tidies is never shown.
+    void tickSoon();
+    // An event came that the tick reads only when it comes: the tick wakes if it rests.
+    void wake();
     void tick();
     void watchSignals();
+    bool idleWorkWaits();
+    void resumeIdleWork();
     void planWarmUp();
     void warmUpStep();
     void planLookAhead();
     void lookAheadStep();
 
+    ChangeCountingStore store_;
     PageSequencer course_;
+    IdleWatch idle_;
     std::unique_ptr<CoursePages> pages_;
     QGraphicsScene scene_;
     WidgetPool pool_;
@@ -67,11 +82,12 @@ class Application : public QObject, private PointerSink {
     PageView view_;
     PointerInput* input_;  // owned by view_
     QTimer tick_;
-    QTimer syncTimer_;
+    QTimer tickSoon_;
     QTimer warmUpTimer_;
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
     std::vector<PooledControl*> warmFields_;  // lent to the pool's warm-up until it ends
+    bool awaitingFrame_ = false;  // an event's frame is still to be painted
     QTimer lookAheadTimer_;
     struct PictureUse {
         QString name;
@@ -79,7 +95,7 @@ class Application : public QObject, private PointerSink {
         bool operator==(const PictureUse&) const = default;
     };
     std::vector<PictureUse> lookAhead_;
-    std::pair<int, qreal> lookedAheadFrom_{0, 0};  // the page and the device scale
+    std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
     QSocketNotifier* signals_ = nullptr;
 };
 

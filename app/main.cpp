@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cstdio>
 #include <ctime>
@@ -51,6 +52,9 @@ std::string peakMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Recordings come and go as pages are turned: their large buffers go back to the
+    // system when they are freed, rather than growing the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cuaderno"));
     QApplication::setApplicationDisplayName(QStringLiteral("Cuaderno"));
@@ -77,11 +81,17 @@ int main(int argc, char** argv) {
     }
 
     if (measureStartup) {
+        // Once the first frame has been painted and handed to the window system.
         app->view().onFirstFrame = [&app] {
-            std::printf("first frame: %.0f ms\nVmHWM: %s\n", msSinceProcessStart(),
-                        peakMemory().c_str());
-            std::fflush(stdout);
-            QTimer::singleShot(0, app.get(), [&app] { app->requestExit(); });
+            QTimer::singleShot(0, app.get(), [&app] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first frame: %.0f ms\nframe at: %lld ns\nVmHWM: %s\n",
+                            msSinceProcessStart(), now.tv_sec * 1'000'000'000LL + now.tv_nsec,
+                            peakMemory().c_str());
+                std::fflush(stdout);
+                app->requestExit();
+            });
         };
     }
     // The store's own tidying (folding its log into the database, saving again where it

@@ -2,11 +2,11 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QTimer>
 #include <QtEndian>
@@ -19,12 +19,24 @@ namespace cuaderno {
 
 namespace {
 
-// About a quarter of a second of sound queued ahead: enough that a busy event loop
-// does not starve the output, little enough that the last samples written are heard
-// soon after.
-constexpr qint64 kQueuedAheadUs = 250'000;
+// Sound queued ahead of what is heard: enough that a busy event loop does not starve
+// the output, little enough that a cut playback is not heard for long after and that a
+// new one comes soon after the queue.
+constexpr qint64 kQueuedAheadUs = 40'000;
+// How often the queue is topped up while something plays.
+constexpr int kTopUpMs = 15;
 // How soon to look again when the output has not yet taken every sample.
 constexpr int kRecheckMs = 20;
+// The output plays at this rate; recordings at other rates are stepped through.
+constexpr int kOutputRate = 44100;
+// Once nothing plays and what was queued has been heard, the output rests; a resting
+// output still has the sound server's timing reports wake the process, so after a long
+// silence it closes, and the next playback opens it again.
+constexpr int kRestAfterMs = 300;
+constexpr int kCloseAfterMs = 10'000;
+// Decoded samples kept for later playbacks: the four recordings of the largest listening
+// page (4.8 MiB) and the page-turn sound.
+constexpr qint64 kKeptBytes = 5 << 20;
 
 quint16 u16(const char* p) {
     return qFromLittleEndian<quint16>(p);
@@ -95,15 +107,72 @@ std::optional<DecodedRecording> decodeWav(const QByteArray& file) {
     return std::nullopt;
 }
 
-struct QtSoundSystem::Running {
-    std::shared_ptr<const DecodedRecording> recording;
-    QBuffer source;  // before the sink, which reads from it until it is gone
-    std::unique_ptr<QAudioSink> sink;
-    QElapsedTimer clock;
-    QTimer endCheck;
-    enum class Phase { Playing, Ending, Cut } phase = Phase::Playing;
+std::shared_ptr<const MonoSamples> toMono(const DecodedRecording& recording) {
+    const QAudioFormat& format = recording.format;
+    const int channels = format.channelCount();
+    const qsizetype frames = recording.samples.size() / format.bytesPerFrame();
+    if (frames <= 0)
+        return nullptr;
+    auto mono = std::make_shared<MonoSamples>();
+    mono->rate = format.sampleRate();
+    if (format.sampleFormat() == QAudioFormat::Int16 && channels == 1) {
+        mono->samples = recording.samples;  // shared, not copied
+        return mono;
+    }
+    mono->samples.resize(frames * 2);
+    qint16* out = reinterpret_cast<qint16*>(mono->samples.data());
+    const char* in = recording.samples.constData();
+    for (qsizetype f = 0; f < frames; ++f) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c) {
+            const char* at = in + (f * channels + c) * format.bytesPerSample();
+            sum += format.normalizedSampleValue(at);
+        }
+        out[f] = qToLittleEndian(qint16(std::clamp(sum / channels, -1.0f, 1.0f) * 32767));
+    }
+    return mono;
+}
 
-    ~Running() {
+namespace {
+
+std::shared_ptr<const MonoSamples> readRecording(const QString& path, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("there is no readable file %1").arg(path);
+        return nullptr;
+    }
+    const std::optional<DecodedRecording> decoded = decodeWav(file.readAll());
+    std::shared_ptr<const MonoSamples> mono = decoded ? toMono(*decoded) : nullptr;
+    if (!mono)
+        problem = QStringLiteral("%1 is not a WAV file of plain samples").arg(path);
+    return mono;
+}
+
+}  // namespace
+
+struct QtSoundSystem::Output {
+    SoundFeed feed{kOutputRate};
+    std::unique_ptr<QAudioSink> sink;
+    QIODevice* queue = nullptr;  // the sink's own
+    QByteArray chunk;
+    QTimer topUp;
+    QTimer rest;
+    QTimer close;
+
+    // What the queue has room for, written at once: a new voice goes out in the press.
+    void fill() {
+        const qint64 room = sink->bytesFree();
+        if (room > 0) {
+            chunk.resize(room);
+            const qint64 mixed = feed.mix(chunk.data(), room);
+            if (mixed > 0)
+                queue->write(chunk.constData(), mixed);
+        }
+        if (!feed.playing())
+            topUp.stop();
+    }
+
+    ~Output() {
         if (!sink)
             return;
         QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
@@ -111,10 +180,24 @@ struct QtSoundSystem::Running {
     }
 };
 
-QtSoundSystem::QtSoundSystem(QString folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {}
+struct QtSoundSystem::Running {
+    std::shared_ptr<const MonoSamples> samples;
+    QElapsedTimer clock;
+    QTimer endCheck;
+    enum class Phase { Playing, Ending, Cut } phase = Phase::Playing;
+};
 
-QtSoundSystem::~QtSoundSystem() = default;
+QtSoundSystem::QtSoundSystem(QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {
+    readers_.setMaxThreadCount(1);
+}
+
+QtSoundSystem::~QtSoundSystem() {
+    // A reading still running reports to this object; what it posts is dropped with it.
+    readers_.waitForDone();
+    running_.clear();
+    output_.reset();
+}
 
 QString QtSoundSystem::defaultFolder() {
     const QDir bin(QCoreApplication::applicationDirPath());
@@ -134,92 +217,186 @@ void QtSoundSystem::warnOnce(const QString& about, const QString& message) {
     std::fprintf(stderr, "cuaderno: %s\n", qPrintable(message));
 }
 
-std::shared_ptr<const DecodedRecording> QtSoundSystem::recording(const QString& media) {
-    if (auto it = recordings_.constFind(media); it != recordings_.cend())
-        return *it;
-    if (unusable_.contains(media))
-        return nullptr;
-    const QString path = QDir(folder_).filePath(media + QStringLiteral(".wav"));
-    QFile file(path);
-    std::optional<DecodedRecording> decoded;
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("there is no readable file %1").arg(path);
-    } else if (!(decoded = decodeWav(file.readAll()))) {
-        problem = QStringLiteral("%1 is not a WAV file of plain samples").arg(path);
+void QtSoundSystem::keep(const QString& media, std::shared_ptr<const MonoSamples> samples) {
+    kept_.insert(media, Kept{std::move(samples), ++uses_});
+    // The least recently used go first; what a playback still plays stays with it.
+    for (;;) {
+        qint64 bytes = 0;
+        auto oldest = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            bytes += it->samples->samples.size();
+            if (oldest == kept_.end() || it->used < oldest->used)
+                oldest = it;
+        }
+        if (bytes <= kKeptBytes || kept_.size() <= 1)
+            return;
+        kept_.erase(oldest);
     }
-    if (!decoded) {
+}
+
+qint64 QtSoundSystem::keptBytes() const {
+    qint64 bytes = 0;
+    for (const Kept& kept : kept_)
+        bytes += kept.samples->samples.size();
+    return bytes;
+}
+
+void QtSoundSystem::finishReading() {
+    readers_.waitForDone();
+    QCoreApplication::sendPostedEvents(this);
+}
+
+// The page asks for its recordings as it is entered; they are read on the readers'
+// thread and arrive as an event of their own, long before a learner's press.
+bool QtSoundSystem::load(const QString& media) {
+    if (auto it = kept_.find(media); it != kept_.end()) {
+        it->used = ++uses_;
+        return true;
+    }
+    if (unusable_.contains(media))
+        return false;
+    if (reading_.contains(media))
+        return true;
+    const QString path = QDir(folder_).filePath(media + QStringLiteral(".wav"));
+    if (!QFileInfo::exists(path)) {
+        arrived(media, nullptr, QStringLiteral("there is no readable file %1").arg(path));
+        return false;
+    }
+    reading_.insert(media);
+    readers_.start([this, media, path] {
+        QString problem;
+        std::shared_ptr<const MonoSamples> samples = readRecording(path, problem);
+        QMetaObject::invokeMethod(
+            this, [this, media, samples, problem] { arrived(media, samples, problem); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void QtSoundSystem::arrived(const QString& media, std::shared_ptr<const MonoSamples> samples,
+                            const QString& problem) {
+    reading_.remove(media);
+    if (kept_.contains(media))
+        return;  // a press came first and read it itself
+    if (!samples) {
         // Remembered, so that a page entered again does not read the disk again.
         unusable_.insert(media);
         warnOnce(QStringLiteral("file ") + media,
                  QStringLiteral("the recording %1 cannot be played: %2").arg(media, problem));
+        return;
+    }
+    keep(media, std::move(samples));
+}
+
+std::shared_ptr<const MonoSamples> QtSoundSystem::samplesOf(const QString& media) {
+    if (auto it = kept_.find(media); it != kept_.end()) {
+        it->used = ++uses_;
+        return it->samples;
+    }
+    if (unusable_.contains(media))
+        return nullptr;
+    // Asked for before its reading ahead ended, or never loaded: read now.
+    QString problem;
+    std::shared_ptr<const MonoSamples> samples =
+        readRecording(QDir(folder_).filePath(media + QStringLiteral(".wav")), problem);
+    if (!samples) {
+        arrived(media, nullptr, problem);
         return nullptr;
     }
-    auto kept = std::make_shared<const DecodedRecording>(std::move(*decoded));
-    recordings_.insert(media, kept);
-    return kept;
+    keep(media, samples);
+    return samples;
 }
 
-bool QtSoundSystem::load(const QString& media) {
-    return recording(media) != nullptr;
-}
-
-SoundSystem::Playback QtSoundSystem::play(const QString& media) {
-    std::shared_ptr<const DecodedRecording> decoded = recording(media);
-    if (!decoded)
-        return 0;
+QtSoundSystem::Output* QtSoundSystem::output() {
+    if (output_)
+        return output_.get();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         warnOnce(QStringLiteral("device"),
                  QStringLiteral("no audio output was found; the course goes on without sound"));
-        return 0;
+        return nullptr;
     }
-
-    const Playback playback = next_++;
-    auto running = std::make_unique<Running>();
-    running->recording = decoded;
-    running->source.setData(decoded->samples);  // shared, not copied
-    running->source.open(QIODevice::ReadOnly);
-    running->sink = std::make_unique<QAudioSink>(device, decoded->format);
-    running->sink->setBufferSize(
-        qMax<qsizetype>(4096, decoded->format.bytesForDuration(kQueuedAheadUs)));
-    running->endCheck.setSingleShot(true);
-    connect(running->sink.get(), &QAudioSink::stateChanged, this,
-            [this, playback](QAudio::State state) { outputStateChanged(playback, state); });
-    connect(&running->endCheck, &QTimer::timeout, this, [this, playback] { checkEnd(playback); });
-    running->clock.start();
-    running->sink->start(&running->source);
-    if (running->sink->error() != QAudio::NoError ||
-        running->sink->state() == QAudio::StoppedState) {
+    auto opened = std::make_unique<Output>();
+    opened->sink = std::make_unique<QAudioSink>(device, opened->feed.format());
+    opened->sink->setBufferSize(
+        qMax<qsizetype>(4096, opened->feed.format().bytesForDuration(kQueuedAheadUs)));
+    connect(opened->sink.get(), &QAudioSink::stateChanged, this,
+            &QtSoundSystem::outputStateChanged);
+    opened->topUp.setInterval(kTopUpMs);
+    connect(&opened->topUp, &QTimer::timeout, this, [this] { output_->fill(); });
+    opened->rest.setSingleShot(true);
+    opened->rest.setInterval(kRestAfterMs);
+    connect(&opened->rest, &QTimer::timeout, this, [this] {
+        if (output_ && running_.empty() && output_->sink->state() != QAudio::SuspendedState)
+            output_->sink->suspend();
+    });
+    opened->close.setSingleShot(true);
+    opened->close.setInterval(kCloseAfterMs);
+    connect(&opened->close, &QTimer::timeout, this, [this] {
+        // Not from inside the output's own timer.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (running_.empty())
+                    output_.reset();
+            },
+            Qt::QueuedConnection);
+    });
+    opened->queue = opened->sink->start();
+    if (!opened->queue || opened->sink->error() != QAudio::NoError ||
+        opened->sink->state() == QAudio::StoppedState) {
         warnOnce(QStringLiteral("device"),
                  QStringLiteral("the audio output %1 cannot be opened; the course goes on "
                                 "without sound")
                      .arg(device.description()));
-        return 0;
+        return nullptr;
     }
-    running->endCheck.start(int((decoded->durationUs() + 999) / 1000));
+    output_ = std::move(opened);
+    return output_.get();
+}
+
+SoundSystem::Playback QtSoundSystem::play(const QString& media) {
+    std::shared_ptr<const MonoSamples> samples = samplesOf(media);
+    if (!samples)
+        return 0;
+    Output* out = output();
+    if (!out)
+        return 0;
+
+    const Playback playback = next_++;
+    auto running = std::make_unique<Running>();
+    running->samples = samples;
+    running->endCheck.setSingleShot(true);
+    connect(&running->endCheck, &QTimer::timeout, this, [this, playback] { checkEnd(playback); });
+    running->clock.start();
+    out->rest.stop();
+    out->close.stop();
+    out->feed.add(playback, samples);
+    if (out->sink->state() == QAudio::SuspendedState)
+        out->sink->resume();
+    out->fill();
+    out->topUp.start();
+    running->endCheck.start(int((samples->durationUs() + 999) / 1000));
     running_.emplace(playback, std::move(running));
     return playback;
 }
 
-void QtSoundSystem::outputStateChanged(Playback playback, QAudio::State state) {
-    auto it = running_.find(playback);
-    if (it == running_.end() || it->second->phase != Running::Phase::Playing)
+void QtSoundSystem::outputStateChanged(QAudio::State state) {
+    if (!output_ || state != QAudio::StoppedState || output_->sink->error() == QAudio::NoError)
         return;
-    Running& running = *it->second;
-    if (state == QAudio::StoppedState && running.sink->error() != QAudio::NoError) {
-        // The output went away under the playback (the sound server quit): it was cut,
-        // not finished.
-        warnOnce(QStringLiteral("lost"),
-                 QStringLiteral("the audio output stopped; sounds are cut"));
-        running.phase = Running::Phase::Cut;
-        // Removed later, not here: the sink is still sending this signal.
-        QMetaObject::invokeMethod(
-            this, [this, playback] { running_.erase(playback); }, Qt::QueuedConnection);
-        return;
-    }
-    if (state == QAudio::IdleState)
-        checkEnd(playback);
+    // The output went away under the playbacks (the sound server quit): they were cut,
+    // not finished. The next playback opens an output again.
+    warnOnce(QStringLiteral("lost"), QStringLiteral("the audio output stopped; sounds are cut"));
+    for (auto& [playback, running] : running_)
+        running->phase = Running::Phase::Cut;
+    // Removed later, not here: the sink is still sending this signal.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            running_.clear();
+            output_.reset();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSoundSystem::checkEnd(Playback playback) {
@@ -229,20 +406,16 @@ void QtSoundSystem::checkEnd(Playback playback) {
     Running& running = *it->second;
     // Samples not yet taken: the output plays behind the clock (it started late, or the
     // server takes its data in large, late blocks).
-    if (!running.source.atEnd()) {
+    if (output_ && !output_->feed.given(playback)) {
         running.endCheck.start(kRecheckMs);
         return;
     }
-    const qint64 leftUs = running.recording->durationUs() - running.clock.nsecsElapsed() / 1000;
+    const qint64 leftUs = running.samples->durationUs() - running.clock.nsecsElapsed() / 1000;
     if (leftUs > 0) {
         running.endCheck.start(int((leftUs + 999) / 1000));
         return;
     }
     running.phase = Running::Phase::Ending;
-    queueEnd(playback);
-}
-
-void QtSoundSystem::queueEnd(Playback playback) {
     QMetaObject::invokeMethod(
         this, [this, playback] { deliverEnd(playback); }, Qt::QueuedConnection);
 }
@@ -252,16 +425,37 @@ void QtSoundSystem::deliverEnd(Playback playback) {
     auto it = running_.find(playback);
     if (it == running_.end() || it->second->phase != Running::Phase::Ending)
         return;
-    running_.erase(it);
+    forget(playback);
     reportEnd(playback);
 }
 
-void QtSoundSystem::stop(Playback playback) {
+void QtSoundSystem::forget(Playback playback) {
     running_.erase(playback);
+    if (!output_)
+        return;
+    output_->feed.remove(playback);
+    if (running_.empty())
+        rest();
+}
+
+void QtSoundSystem::rest() {
+    output_->rest.start();
+    output_->close.start();
+}
+
+void QtSoundSystem::stop(Playback playback) {
+    if (running_.count(playback))
+        forget(playback);
 }
 
 void QtSoundSystem::stopAll() {
+    if (running_.empty())
+        return;
     running_.clear();
+    if (output_) {
+        output_->feed.clear();
+        rest();
+    }
 }
 
 bool QtSoundSystem::isPlaying(Playback playback) const {
@@ -270,16 +464,13 @@ bool QtSoundSystem::isPlaying(Playback playback) const {
 }
 
 QAudio::State QtSoundSystem::outputState(Playback playback) const {
-    auto it = running_.find(playback);
-    return it == running_.end() ? QAudio::StoppedState : it->second->sink->state();
+    if (!output_ || !running_.count(playback))
+        return QAudio::StoppedState;
+    return output_->sink->state();
 }
 
 qint64 QtSoundSystem::takenUs(Playback playback) const {
-    auto it = running_.find(playback);
-    if (it == running_.end())
-        return 0;
-    const Running& running = *it->second;
-    return running.recording->format.durationForBytes(qint32(running.source.pos()));
+    return output_ && running_.count(playback) ? output_->feed.givenUs(playback) : 0;
 }
 
 }  // namespace cuaderno

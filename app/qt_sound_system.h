@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sound_feed.h"
 #include "engine/sound_system.h"
 
 #include <QAudio>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 
 #include <map>
 #include <memory>
@@ -26,11 +28,20 @@ struct DecodedRecording {
 // for a file that is not one of those or has no samples.
 std::optional<DecodedRecording> decodeWav(const QByteArray& file);
 
+// The samples as an output plays them: 16-bit mono at the recording's own rate (the
+// channels averaged); nothing for an empty recording.
+std::shared_ptr<const MonoSamples> toMono(const DecodedRecording& recording);
+
 // Plays the WAV files that the build made from the recording scripts, on Qt Multimedia.
-// Each recording is read and decoded once and kept. A playback has an audio sink of its
-// own that pulls from the decoded samples.
 //
-// A playback has run to its end once the output has taken every sample and the
+// One audio output, opened at the first playback and kept while sounds come, plays every
+// playback from one feed that mixes them; a page turn or a press only hands the feed its
+// samples. While nothing plays the output rests, and after a long silence it closes, so
+// an idle application is not woken by it. Recordings
+// are read and decoded ahead, on a thread of their own, when a page makes them; only the
+// latest used stay decoded, within a budget. A playback always starts from the beginning.
+//
+// A playback has run to its end once the feed has given every sample and the
 // recording's length has passed since it started; the output's own idle report comes
 // too late on some servers (up to the server's buffer, two seconds on a null sink). The
 // end is then delivered as a queued event of its own, and only while that playback is
@@ -54,25 +65,43 @@ class QtSoundSystem final : public QObject, public SoundSystem {
     void stopAll() override;
     bool isPlaying(Playback playback) const override;
 
-    // The state of the playback's audio output; StoppedState once it is gone.
+    // The state of the output while the playback runs; StoppedState once it is gone.
     QAudio::State outputState(Playback playback) const;
     // How much of the recording the output has taken so far, in microseconds.
     qint64 takenUs(Playback playback) const;
+    // The decoded samples kept for later playbacks, in bytes.
+    qint64 keptBytes() const;
+    // Waits for the recordings being read ahead.
+    void finishReading();
 
   private:
+    struct Output;
     struct Running;
+    struct Kept {
+        std::shared_ptr<const MonoSamples> samples;
+        quint64 used = 0;
+    };
 
-    std::shared_ptr<const DecodedRecording> recording(const QString& media);
-    void outputStateChanged(Playback playback, QAudio::State state);
+    std::shared_ptr<const MonoSamples> samplesOf(const QString& media);
+    void arrived(const QString& media, std::shared_ptr<const MonoSamples> samples,
+                 const QString& problem);
+    void keep(const QString& media, std::shared_ptr<const MonoSamples> samples);
+    Output* output();
+    void outputStateChanged(QAudio::State state);
     void checkEnd(Playback playback);
-    void queueEnd(Playback playback);
     void deliverEnd(Playback playback);
+    void forget(Playback playback);
+    void rest();
     void warnOnce(const QString& about, const QString& message);
 
     QString folder_;
-    QHash<QString, std::shared_ptr<const DecodedRecording>> recordings_;
+    QThreadPool readers_;
+    QHash<QString, Kept> kept_;
+    quint64 uses_ = 0;
+    QSet<QString> reading_;
     QSet<QString> unusable_;
     QSet<QString> warned_;
+    std::unique_ptr<Output> output_;
     std::map<Playback, std::unique_ptr<Running>> running_;
     Playback next_ = 1;
 };

@@ -98,7 +98,35 @@ bool paintsAnything(const Appearance& a) {
 
 // ---- ObjectItem
 
-ObjectItem::ObjectItem() {
+QPixmap CardDrawings::drawing(const CardLook& look, qreal scale, qreal ratio, QSize pixels,
+                              const std::function<void(QPainter*)>& draw) {
+    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
+        return k.look == look && k.scale == scale && k.pixmap.size() == pixels &&
+               k.pixmap.devicePixelRatio() == ratio;
+    });
+    if (it != kept_.end()) {
+        kept_.splice(kept_.begin(), kept_, it);
+        return it->pixmap;
+    }
+    // A little more than the largest card, the unit menu's summary.
+    const qint64 budget = qint64(0.6 * Stage::kWidth * Stage::kHeight * scale * scale * 4);
+    const qint64 needed = qint64(pixels.width()) * pixels.height() * 4;
+    while (!kept_.empty() && bytes_ + needed > budget) {
+        bytes_ -= qint64(kept_.back().pixmap.width()) * kept_.back().pixmap.height() * 4;
+        kept_.pop_back();
+    }
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    draw(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    kept_.push_front({look, scale, pixmap});
+    bytes_ += needed;
+    return pixmap;
+}
+
+ObjectItem::ObjectItem(CardDrawings& cards) : cards_(cards) {
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -124,6 +152,8 @@ void ObjectItem::layOut() {
     }
     if (shadow_ > 0)
         bounds = bounds.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_);
+    cardBounds_ = shadow_ > 0 ? box.adjusted(-shadow_, -shadow_, shadow_, 1.5 * shadow_) : QRectF();
+    cardLook_ = CardLook{a.size, a.style, a.fill, a.edge, a.hasPicture};
 
     if (!a.text.isEmpty()) {
         font_ = courseFont(a.fontSize, a.bold, look.heading);
@@ -162,8 +192,6 @@ void ObjectItem::layOut() {
         prepareGeometryChange();
         bounds_ = bounds;
     }
-    // A card with a shadow is a handful of large antialiased fills; its pixels are kept.
-    setCacheMode(shadow_ > 0 ? DeviceCoordinateCache : NoCache);
 }
 
 // A line longer than its box (a long name, say) is set smaller, down to a size that
@@ -187,7 +215,7 @@ QRectF ObjectItem::textRect() const {
     return appearance_.text.isEmpty() ? QRectF() : QRectF(textOrigin_, staticText_.size());
 }
 
-void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void ObjectItem::paintCard(QPainter* painter) const {
     const Appearance& a = appearance_;
     const QRectF box(QPointF(0, 0), a.size);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -211,6 +239,34 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         const qreal half = edgeWidth_ / 2;
         painter->drawRoundedRect(box.adjusted(half, half, -half, -half), radius_, radius_);
     }
+}
+
+void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const Appearance& a = appearance_;
+    const QRectF box(QPointF(0, 0), a.size);
+    const QTransform device = painter->deviceTransform();
+    if (shadow_ > 0 && device.type() <= QTransform::TxScale && device.m11() == device.m22()) {
+        // A card with a shadow is a handful of large antialiased fills: drawn once at the
+        // scale it is shown at, then copied, whatever text comes on it.
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const qreal scale = device.m11();
+        const QPixmap card = cards_.drawing(cardLook_, scale, ratio,
+                                            (cardBounds_.size() * scale).toSize() + QSize(2, 2),
+                                            [this, scale](QPainter* cardPainter) {
+                                                cardPainter->scale(scale, scale);
+                                                cardPainter->translate(-cardBounds_.topLeft());
+                                                paintCard(cardPainter);
+                                            });
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        const QPointF at = device.map(cardBounds_.topLeft()) / ratio;
+        painter->drawPixmap(QPointF(std::round(at.x() * ratio), std::round(at.y() * ratio)) / ratio,
+                            card);
+        painter->restore();
+    } else {
+        paintCard(painter);
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
     if (a.burst > 0 && a.burst < 1) {
         // A ring of sparks that grows from the clip and fades: the verify was seen.
         const QPointF centre = box.center();
@@ -351,6 +407,14 @@ QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
         drawings_.splice(drawings_.begin(), drawings_, it);
         return it->pixmap;
     }
+    // Measured against the page at the size it is drawn now, older sizes going first; room
+    // is made before the new drawing, so that the old and the new are never all held.
+    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
+    const qint64 needed = qint64(pixels.width()) * pixels.height() * 4;
+    while (drawingBytes_ + needed > kPagesOfDrawings * page && !drawings_.empty()) {
+        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
+        drawings_.pop_back();
+    }
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     if (QSvgRenderer* picture = renderer(name)) {
@@ -360,12 +424,6 @@ QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
     }
     drawings_.push_front({name, pixmap});
     drawingBytes_ += bytesOf(pixmap);
-    // Measured against the page at the size it is drawn now, older sizes going first.
-    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
-    while (drawingBytes_ > kPagesOfDrawings * page && drawings_.size() > 1) {
-        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
-        drawings_.pop_back();
-    }
     return pixmap;
 }
 
@@ -659,7 +717,7 @@ ObjectItem* StageView::takeItem() {
         idleItems_.pop_back();
         return item;
     }
-    auto* item = new ObjectItem;
+    auto* item = new ObjectItem(cards_);
     scene_.addItem(item);
     return item;
 }

@@ -36,11 +36,41 @@ struct Appearance {
     bool operator==(const Appearance&) const = default;
 };
 
+// What a card's drawing depends on.
+struct CardLook {
+    QSizeF size;
+    QString style;
+    QColor fill;
+    QColor edge;
+    bool hasPicture = false;
+    bool operator==(const CardLook&) const = default;
+};
+
+// Cards with a shadow, each a handful of large antialiased fills, drawn once at the scale
+// they are shown at and shared by every item that shows the same card; the most recently
+// used are kept, a little more than the largest.
+class CardDrawings {
+  public:
+    // The card `pixels` large at `scale` device pixels a page unit, drawn by `draw` when
+    // it is not kept.
+    QPixmap drawing(const CardLook& look, qreal scale, qreal ratio, QSize pixels,
+                    const std::function<void(QPainter*)>& draw);
+
+  private:
+    struct Kept {
+        CardLook look;
+        qreal scale;
+        QPixmap pixmap;
+    };
+    std::list<Kept> kept_;  // the most recently used first
+    qint64 bytes_ = 0;
+};
+
 // The painted part of a display object: its card or button face and its text, always
 // as plain text, whatever the text holds.
 class ObjectItem : public QGraphicsItem {
   public:
-    ObjectItem();
+    explicit ObjectItem(CardDrawings& cards);
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return appearance_; }
     const QString& text() const { return appearance_.text; }
@@ -56,6 +86,7 @@ class ObjectItem : public QGraphicsItem {
     void layOut();
     void fitOnOneLine(qreal room);
     void paintGrip(QPainter* painter, QColor ink) const;
+    void paintCard(QPainter* painter) const;
 
     Appearance appearance_;
     QString shownText_;
@@ -66,6 +97,11 @@ class ObjectItem : public QGraphicsItem {
     qreal radius_ = 0;
     qreal edgeWidth_ = 0;
     int shadow_ = 0;
+    // A card with a shadow comes from the shared drawings, so that a new text on it does
+    // not fill it again.
+    CardDrawings& cards_;
+    CardLook cardLook_;
+    QRectF cardBounds_;
 };
 
 class PictureLibrary;
@@ -147,6 +183,7 @@ class StageView {
     QGraphicsScene& scene_;
     WidgetPool& pool_;
     PictureLibrary pictures_;
+    CardDrawings cards_;
     std::unordered_map<ObjectId, std::unique_ptr<Shown>> shown_;
     std::vector<ObjectItem*> idleItems_;
     std::vector<PictureItem*> idlePictures_;

@@ -1,6 +1,7 @@
 // The course without a display: a page move with its set-up routine, and a display
 // tick with the handlers of every page attached.
 #include "pages/page_table.h"
+#include "shell/idle_watch.h"
 #include "shell/page_sequencer.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
@@ -48,6 +49,21 @@ void TickWithEveryPageAttached(benchmark::State& state) {
         running.course.tick();
 }
 BENCHMARK(TickWithEveryPageAttached);
+
+// The tick as the application runs it, with its look at whether the ticks may rest: the
+// page's objects compared with those the last tick left.
+void TickWithTheIdleRule(benchmark::State& state) {
+    RunningCourse running;
+    running.visitEveryPage();
+    running.course.timeline().goTo(35);  // the most objects of any page
+    ChangeCountingStore store(running.store);
+    IdleWatch idle(running.course.stage(), store, nullptr);
+    for (auto _ : state) {
+        running.course.tick();
+        benchmark::DoNotOptimize(idle.mayRestAfterTick());
+    }
+}
+BENCHMARK(TickWithTheIdleRule);
 
 }  // namespace
 }  // namespace cuaderno

@@ -1,34 +1,39 @@
-// The course on screen, offscreen at 960 × 1600: a page turn brought to a painted frame,
-// on a first visit and on a later one; one display tick with every page's handlers
-// attached; and the application's own start-up, to its first painted frame.
+// The course on screen at 960 × 1600, offscreen, with the real sound system (test.sh's
+// null sink serves; with no sound server the course runs silent and the figures say so):
+// the learner's path through all 90 pages, page turns by flick, chooser and button,
+// each timed from its input to the painted frame; the memory that the path leaves; the
+// display tick on the heaviest page of each kind; and the application left idle.
 //
-// Between page turns the event loop runs as it would between a learner's swipes, which
+// Between two turns the event loop runs as it would between a learner's swipes, which
 // come no closer than about 150 ms: the frame reaches the window and the application does
-// its idle work, drawing the pictures of the pages one move away. It runs until that work
-// is done, never for longer than the gap between two swipes; only the turn is timed.
+// its idle work. "Back to back" turns leave it no time at all.
+//   XDG_RUNTIME_DIR=<its folder> QT_QPA_PLATFORM=offscreen build/bin/bench_view
 #include "app/application.h"
-#include "app/silent_sound_system.h"
+#include "app/qt_sound_system.h"
 #include "app/sqlite_store.h"
+#include "bench/learner_path.h"
+#include "bench/process_figures.h"
 #include "tests/support/loaded_course.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
+#include <QMediaDevices>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-
-extern char** environ;
+#include <map>
+#include <string>
 
 namespace cuaderno {
 namespace {
@@ -40,11 +45,19 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+QtSoundSystem& sound() {
+    static QtSoundSystem* shared = new QtSoundSystem(QtSoundSystem::defaultFolder());
+    return *shared;
+}
+
+// One run of the application with a store of its own, its window at 960 × 1600.
 struct OnScreen {
     OnScreen() {
-        store = SqliteProgressStore::open(SqliteProgressStore::defaultFolder()).store;
+        store = SqliteProgressStore::open(home.path()).store;
         store->write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        app = std::make_unique<Application>(content(), *store, sound);
+        store->write(QStringLiteral("frame"), qint64(2));
+        store->commit();
+        app = std::make_unique<Application>(loadedCourse(), *store, sound());
         app->start();
         app->view().resize(960, 1600);
         if (!QTest::qWaitForWindowExposed(&app->view()))
@@ -52,20 +65,69 @@ struct OnScreen {
         // The learner's first page turn comes long after the idle work that follows start-up.
         while (!app->warmedUp())
             QCoreApplication::processEvents();
-        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
         paint();
-    }
-    static const CourseContent& content() { return loadedCourse(); }
-    // The move, the view brought in step and the whole frame painted, after a pause.
-    double turnTo(int page) {
         idle();
-        // Back to the first page is the home button's move, which also has the next visit
-        // to page 2 show the unit menu rather than go on where the learner left off.
-        if (page == Timeline::kFirstPage)
-            store->write(QStringLiteral("frame"), qint64(2));
+    }
+
+    PageSequencer& course() { return app->course(); }
+    QPointF onViewport(QPointF page) {
+        const QSize area = app->view().viewport()->size();
+        const double scale = std::min(area.width() / 480.0, area.height() / 800.0);
+        const QPointF origin((area.width() - 480 * scale) / 2, (area.height() - 800 * scale) / 2);
+        return origin + page * scale;
+    }
+    void mouse(QEvent::Type type, QPointF page) {
+        QWidget* viewport = app->view().viewport();
+        const QPointF at = onViewport(page);
+        const bool held = type != QEvent::MouseButtonRelease;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                          held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event.setTimestamp(clockMs);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void flick() {
+        clockMs += 1000;
+        const QPointF track[] = {{400, 400}, {340, 402}, {260, 405}, {200, 406}};
+        mouse(QEvent::MouseButtonPress, track[0]);
+        for (int i = 1; i < 4; ++i) {
+            clockMs += 16;
+            mouse(QEvent::MouseMove, track[i]);
+        }
+        clockMs += 16;
+        mouse(QEvent::MouseButtonRelease, track[3]);
+    }
+    void tap(QStringView name) {
+        clockMs += 1000;
+        const QPointF at = course().stage().object(course().stage().find(name))->rect.center();
+        mouse(QEvent::MouseButtonPress, at);
+        clockMs += 80;
+        mouse(QEvent::MouseButtonRelease, at);
+    }
+    void choose(int unit) {
+        auto* chooser = qobject_cast<QComboBox*>(app->stageView().widgetOf(course().menu.chooser));
+        if (!chooser)
+            return;
+        chooser->setCurrentIndex(unit - 1);
+        emit chooser->activated(unit - 1);
+    }
+
+    // The step, its tick, the view brought in step and the whole frame painted.
+    double timed(const LearnerStep& step) {
         const Clock::time_point start = Clock::now();
-        app->course().timeline().goTo(page);
-        app->sync();
+        switch (step.gesture) {
+            case LearnerStep::Flick:
+                flick();
+                break;
+            case LearnerStep::Tap:
+                tap(step.target);
+                break;
+            case LearnerStep::Choose:
+                choose(step.unit);
+                break;
+        }
+        while (app->frameDue())
+            QCoreApplication::processEvents();
         paint();
         return msSince(start);
     }
@@ -76,172 +138,193 @@ struct OnScreen {
             QCoreApplication::processEvents();
         while (!app->lookedAhead() && msSince(start) < kLeastSwipeGapMs);
     }
-    void paint() {
-        QPainter painter(&frame);
-        app->view().render(&painter);
-    }
+    // The frame as the window shows it: the whole viewport painted at once, which also
+    // takes the update that the turn asked for, so no paint is left for later.
+    void paint() { app->view().viewport()->repaint(); }
 
-    SilentSoundSystem sound;
+    QTemporaryDir home;
     std::unique_ptr<ProgressStore> store;
     std::unique_ptr<Application> app;
-    QImage frame;
-    bool visitedAll = false;
+    quint64 clockMs = 0;
 };
 
-OnScreen& screen() {
-    static OnScreen* running = new OnScreen;  // lives to the end; Qt tears down after main
-    return *running;
-}
+struct Turns {
+    std::map<QString, std::vector<double>> byKind;
+    std::vector<double> all;
+    double worst = 0;
+    int worstPage = 0;
+};
 
-// The process's peak resident memory so far.
-double peakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
-void report(benchmark::State& state, std::vector<double> times, const std::vector<int>& pages) {
-    const auto worst = std::max_element(times.begin(), times.end());
-    state.counters["worst_ms"] = *worst;
-    state.counters["worst_page"] = pages[worst - times.begin()];
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["median_ms"] = sorted[sorted.size() / 2];
-    state.counters["p90_ms"] = sorted[sorted.size() * 9 / 10];
-}
-
-// Page 1 was first shown at start-up; every other page is entered here for the first
-// time, so this runs once.
-void PageTurnFirstVisit(benchmark::State& state) {
-    OnScreen& on = screen();
-    if (on.visitedAll) {
-        state.SkipWithError("pages are visited for the first time only once per process");
-        return;
-    }
-    std::vector<double> times;
-    std::vector<int> pages;
-    for (auto _ : state) {
-        for (int page = 2; page <= 90; ++page) {
-            times.push_back(on.turnTo(page));
-            pages.push_back(page);
+// One walk of the whole path; false when a step did not lead where the path says.
+bool walk(OnScreen& on, bool learnerPace, Turns& turns, benchmark::State& state) {
+    for (const LearnerStep& step : learnerPath()) {
+        if (learnerPace)
+            on.idle();
+        const double ms = on.timed(step);
+        if (on.course().page() != step.page) {
+            state.SkipWithError(qPrintable(QStringLiteral("the path reached page %1, not %2")
+                                               .arg(on.course().page())
+                                               .arg(step.page)));
+            return false;
         }
-        on.visitedAll = true;
-        state.SetIterationTime(std::accumulate(times.begin(), times.end(), 0.0) / 1e3 /
-                               times.size());
-    }
-    report(state, times, pages);
-}
-BENCHMARK(PageTurnFirstVisit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void PageTurnLaterVisit(benchmark::State& state) {
-    OnScreen& on = screen();
-    if (!on.visitedAll) {
-        for (int page = 2; page <= 90; ++page)
-            on.turnTo(page);
-        on.visitedAll = true;
-    }
-    std::vector<double> times;
-    std::vector<int> pages;
-    for (auto _ : state) {
-        double pass = 0;
-        for (int page = 1; page <= 90; ++page) {
-            const double ms = on.turnTo(page);
-            times.push_back(ms);
-            pages.push_back(page);
-            pass += ms;
+        const QString kind = step.gesture == LearnerStep::Choose
+                                 ? QStringLiteral("chooser")
+                                 : loadedCourse().page(step.page).kind;
+        turns.byKind[kind].push_back(ms);
+        turns.all.push_back(ms);
+        if (ms > turns.worst) {
+            turns.worst = ms;
+            turns.worstPage = step.page;
         }
-        state.SetIterationTime(pass / 1e3 / 90);
     }
-    report(state, times, pages);
-    // With every page shown: what the pictures kept for later visits cost.
-    state.counters["VmHWM_MiB"] = peakMiB();
+    return true;
 }
-BENCHMARK(PageTurnLaterVisit)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void DisplayTick(benchmark::State& state) {
-    OnScreen& on = screen();
-    if (!on.visitedAll) {
-        for (int page = 2; page <= 90; ++page)
-            on.turnTo(page);
-        on.visitedAll = true;
+double percentile(std::vector<double> times, int percent) {
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, times.size() * percent / 100)];
+}
+
+void report(benchmark::State& state, const Turns& turns, const char* title,
+            const std::string& prefix = {}) {
+    state.counters[prefix + "median_ms"] = percentile(turns.all, 50);
+    state.counters[prefix + "p90_ms"] = percentile(turns.all, 90);
+    state.counters[prefix + "worst_ms"] = turns.worst;
+    state.counters[prefix + "worst_page"] = turns.worstPage;
+    state.counters["sound"] = !QMediaDevices::defaultAudioOutput().isNull();
+    std::fprintf(stderr, "%s, ms by page kind: median / p90 / worst (turns)\n", title);
+    for (const auto& [kind, times] : turns.byKind) {
+        std::fprintf(stderr, "  %-12s %6.2f %6.2f %6.2f (%zu)\n", qPrintable(kind),
+                     percentile(times, 50), percentile(times, 90),
+                     *std::max_element(times.begin(), times.end()), times.size());
     }
-    on.turnTo(50);
-    PageSequencer& course = on.app->course();
-    for (auto _ : state)
-        course.tick();
 }
-BENCHMARK(DisplayTick)->Unit(benchmark::kMicrosecond);
 
-// The tick as the timer runs it: the handlers, then the view compared with the stage.
-void DisplayTickWithSync(benchmark::State& state) {
-    OnScreen& on = screen();
-    on.turnTo(50);
+// Figures of one application's whole life: first visits at a learner's pace, then later
+// visits at a learner's pace and back to back, with the memory at each stage.
+void LearnerPathFirstVisits(benchmark::State& state) {
     for (auto _ : state) {
-        on.app->course().tick();
-        on.app->sync();
+        OnScreen on;
+        const ProcessFigures started = ProcessFigures::now();
+        Turns first;
+        if (!walk(on, true, first, state))
+            return;
+        on.idle();
+        const ProcessFigures walked = ProcessFigures::now();
+        state.SetIterationTime(percentile(first.all, 50) / 1e3);
+        report(state, first, "first visits, at a learner's pace");
+        state.counters["rss_start_MiB"] = started.residentMiB;
+        state.counters["rss_walked_MiB"] = walked.residentMiB;
+        state.counters["peak_start_MiB"] = started.peakMiB;
+        state.counters["peak_walked_MiB"] = walked.peakMiB;
+        state.counters["kept_sound_MiB"] = sound().keptBytes() / 1048576.0;
     }
 }
-BENCHMARK(DisplayTickWithSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LearnerPathFirstVisits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The application started afresh with --measure-startup: it prints the time from its
-// own start to its first painted frame and its peak memory, then ends.
-void StartupToFirstFrame(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    double firstFrame = 0, peak = 0, wall = 0;
-    int runs = 0;
+void LearnerPathLaterVisits(benchmark::State& state) {
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0)
-            return state.SkipWithError("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        char program[] = CUADERNO_APP;
-        char flag[] = "--measure-startup";
-        char* argv[] = {program, flag, nullptr};
-        const Clock::time_point start = Clock::now();
-        pid_t child = 0;
-        if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0)
-            return state.SkipWithError("the application could not be started");
-        close(out[1]);
-        std::string text;
-        char buffer[256];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, size_t(n));
-            if (text.find("VmHWM") != std::string::npos)
-                break;
+        OnScreen on;
+        Turns ignored, later;
+        if (!walk(on, true, ignored, state) || !walk(on, true, later, state))
+            return;
+        state.SetIterationTime(percentile(later.all, 50) / 1e3);
+        report(state, later, "later visits, at a learner's pace");
+        state.counters["rss_MiB"] = ProcessFigures::now().residentMiB;
+        state.counters["peak_MiB"] = ProcessFigures::now().peakMiB;
+    }
+}
+BENCHMARK(LearnerPathLaterVisits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void LearnerPathBackToBack(benchmark::State& state) {
+    for (auto _ : state) {
+        OnScreen on;
+        Turns first, later;
+        if (!walk(on, false, first, state) || !walk(on, false, later, state))
+            return;
+        state.SetIterationTime(percentile(first.all, 50) / 1e3);
+        report(state, first, "first visits, back to back", "first_");
+        report(state, later, "later visits, back to back", "later_");
+    }
+}
+BENCHMARK(LearnerPathBackToBack)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The tick as the timer runs it, handlers and view, on the page of each kind that holds
+// the most objects.
+void TickOnTheHeaviestPageOfEachKind(benchmark::State& state) {
+    OnScreen on;
+    std::map<QString, std::pair<int, int>> heaviest;  // kind: objects, page
+    for (const LearnerStep& step : learnerPath()) {
+        on.timed(step);
+        const QString kind = loadedCourse().page(step.page).kind;
+        const int objects = on.course().stage().size();
+        if (objects > heaviest[kind].first)
+            heaviest[kind] = {objects, step.page};
+    }
+    std::fprintf(stderr, "a tick with the view in step, by page kind (heaviest page):\n");
+    double slowest = 0;
+    for (auto _ : state) {
+        for (const auto& [kind, weight] : heaviest) {
+            on.course().timeline().goTo(weight.second);
+            on.app->sync();
+            constexpr int kTicks = 2000;
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kTicks; ++i) {
+                on.course().tick();
+                on.app->sync();
+            }
+            const double us = msSince(start) * 1e3 / kTicks;
+            slowest = std::max(slowest, us);
+            std::fprintf(stderr, "  %-12s page %2d, %3d objects: %.2f µs\n", qPrintable(kind),
+                         weight.second, weight.first, us);
         }
-        const double ms = msSince(start);
-        close(out[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        double own = 0, mib = 0;
-        if (std::sscanf(text.c_str(), "first frame: %lf ms\nVmHWM: %lf MiB", &own, &mib) != 2)
-            return state.SkipWithError("the application printed no measurement");
-        state.SetIterationTime(ms / 1e3);
-        firstFrame += own;
-        peak = std::max(peak, mib);
-        wall += ms;
-        ++runs;
+        state.SetIterationTime(slowest / 1e6);
     }
-    state.counters["own_first_frame_ms"] = firstFrame / runs;
-    state.counters["spawn_to_frame_ms"] = wall / runs;
-    state.counters["VmHWM_MiB"] = peak;
+    state.counters["slowest_us"] = slowest;
 }
-BENCHMARK(StartupToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TickOnTheHeaviestPageOfEachKind)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Left alone on page 8, after its page turn: how often the process wakes, and how much
+// of a core it uses.
+void IdleOnAPageWhereNothingMoves(benchmark::State& state) {
+    OnScreen on;
+    for (const LearnerStep& step : learnerPath()) {
+        on.timed(step);
+        if (step.page == 8)
+            break;
+    }
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    constexpr int kSeconds = 60;  // an idle minute
+    for (auto _ : state) {
+        const ProcessFigures before = ProcessFigures::now();
+        QEventLoop loop;
+        QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const ProcessFigures after = ProcessFigures::now();
+        state.SetIterationTime(kSeconds);
+        state.counters["wakeups_per_s"] = double(after.wakeupsSince(before)) / kSeconds;
+        state.counters["cpu_percent"] = (after.cpuSeconds - before.cpuSeconds) * 100 / kSeconds;
+        state.counters["ticking"] = on.app->ticking();
+        for (auto it = after.wakeupsByThread.begin(); it != after.wakeupsByThread.end(); ++it) {
+            const qint64 woke = it.value() - before.wakeupsByThread.value(it.key());
+            if (woke > kSeconds)
+                std::fprintf(stderr, "  %s woke %lld times\n", qPrintable(it.key()), woke);
+        }
+    }
+}
+BENCHMARK(IdleOnAPageWhereNothingMoves)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace cuaderno
 
 int main(int argc, char** argv) {
+    // As the application does: large buffers go back to the system when they are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Offscreen, on a screen that holds the whole 960 × 1600 window.
     QTemporaryDir scratch;
     const QString config = scratch.filePath(QStringLiteral("screen.json"));

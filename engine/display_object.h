@@ -36,6 +36,7 @@ struct Look {
     bool bold = false;
     TextAlign align = TextAlign::Left;
     QString style{};  // named style of the view: "header", "answerBox", "title", ...
+    bool operator==(const Look&) const = default;
 };
 
 struct DisplayObject {
@@ -74,6 +75,7 @@ struct DisplayObject {
     int value = 0;
 
     Look look{};
+    bool operator==(const DisplayObject&) const = default;
 };
 
 }  // namespace cuaderno

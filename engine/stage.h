@@ -58,6 +58,8 @@ class Stage {
     // Every shown object, topmost first, children before their clip.
     std::vector<ObjectId> shownTopmostFirst() const;
     int size() const { return int(objects_.size()); }
+    // Every object, shown or not, by id.
+    const std::unordered_map<ObjectId, DisplayObject>& objects() const { return objects_; }
 
   private:
     ObjectId hitTestWithin(ObjectId id, QPointF point) const;

@@ -17,6 +17,10 @@ void headerClick(PageSequencer& course, const Event& event);  // cabecalhoClick
 void swipePage(PageSequencer& course, const Event& event);    // proximo
 void recordResumePage(PageSequencer& course);                 // loop2
 
+// The pages that one move can lead to from the page shown (the home and menu buttons, a
+// swipe either way within the rules, "Acceder" to the unit chosen), the likeliest last.
+std::vector<int> pagesOneMoveFrom(const PageSequencer& course);
+
 constexpr const char* kWelcome = "Usuario(a):";
 
 // The learner's name, as typed; a stored value that is not a text reads as no name.

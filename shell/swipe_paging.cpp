@@ -1,6 +1,8 @@
 #include "shell/hints_overlay.h"
 #include "shell/shell_pages.h"
 
+#include <algorithm>
+
 namespace cuaderno {
 
 namespace {
@@ -40,6 +42,31 @@ void swipePage(PageSequencer& course, const Event& event) {  // proximo
         course.stage().show(course.id(u"boasVindas"));
         hideHints(course);
     }
+}
+
+std::vector<int> pagesOneMoveFrom(const PageSequencer& course) {
+    const int page = course.page();
+    std::vector<int> pages;
+    const auto add = [&pages, page](int to) {
+        if (to >= Timeline::kFirstPage && to <= Timeline::kLastPage && to != page &&
+            std::find(pages.begin(), pages.end(), to) == pages.end())
+            pages.push_back(to);
+    };
+    add(Timeline::kFirstPage);
+    if (page > 2)
+        add(2);
+    if (!refusedBack(page))
+        add(page - 1);
+    if (page == 2) {
+        // "Acceder" leads to the cover of the unit chosen.
+        bool known = false;
+        const int unit = course.periodoSelecionado.toInt(&known);
+        if (known && unit >= 1 && unit <= 4)
+            add(3 + 22 * (unit - 1));
+    } else if (!refusedForward(page)) {
+        add(page + 1);
+    }
+    return pages;
 }
 
 }  // namespace cuaderno

@@ -551,6 +551,39 @@ TEST(ViewTest, OptionsArePickedOnTheirWholeRowAndGoWithTheirPage) {
     EXPECT_EQ(run.course().counters().value(3), 10);
 }
 
+// The tick rests on a page where nothing moves, and the next input wakes it at once.
+TEST(ViewTest, TheTickRestsWhileNothingChangesAndWakesAtInput) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().timeline().goTo(8);
+    run.tap(QPointF(240, 400));
+    EXPECT_TRUE(QTest::qWaitFor([&run] { return !run.app().ticking(); }, 2000));
+    const QPointF hints = run.onViewport(run.centreOf("dicas8_bt"));
+    QTest::mousePress(run.app().view().viewport(), Qt::LeftButton, {}, hints.toPoint());
+    EXPECT_TRUE(run.app().ticking());
+    QTest::mouseRelease(run.app().view().viewport(), Qt::LeftButton, {}, hints.toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&run] { return !run.app().ticking(); }, 2000));
+    EXPECT_TRUE(run.course().hintsOpen);
+}
+
+// The menu button leads to the unit menu, whose first tick hides the home and menu
+// buttons: the frame after the press already shows them hidden.
+TEST(ViewTest, TheUnitMenuNeverShowsTheHomeAndMenuButtons) {
+    CourseRun run(QStringLiteral("Ana"));
+    run.course().swipe(-1);
+    run.tap(run.centreOf("botao"));
+    ASSERT_EQ(run.course().page(), 3);
+    const QPointF menu = run.onViewport(run.centreOf("menu_bt"));
+    QTest::mousePress(run.app().view().viewport(), Qt::LeftButton, {}, menu.toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(run.course().page(), 2);
+    for (const char* name : {"home_bt", "menu_bt"}) {
+        const ObjectId id = run.id(name);
+        const QGraphicsItem* item = run.app().stageView().itemOf(id);
+        const QGraphicsItem* picture = run.app().stageView().pictureOf(id);
+        EXPECT_FALSE((item && item->isVisible()) || (picture && picture->isVisible())) << name;
+    }
+}
+
 }  // namespace
 }  // namespace cuaderno
 

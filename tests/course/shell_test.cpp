@@ -1,5 +1,6 @@
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "shell/shell_pages.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
@@ -191,6 +192,25 @@ TEST_F(Course, TheNamePanelShowsWhileNoNameIsStored) {
         EXPECT_EQ(sequencer.stage().isShown(sequencer.id(u"nome_mc")), c.panelShown) << c.what;
         sequencer.swipe(-1);
         EXPECT_EQ(sequencer.page() == 2, c.swipeLeavesThePage) << c.what;
+    }
+}
+
+// What the application draws ahead: the pages one move leads to, the likeliest last.
+TEST_F(Course, ThePagesOneMoveAwayFollowTheButtonsTheSwipeRulesAndTheUnitChosen) {
+    store.write("nome", QStringLiteral("Ana"));
+    store.write("frame", qint64(2));
+    course->launch();
+    EXPECT_EQ(pagesOneMoveFrom(*course), std::vector<int>{2});
+    course->swipe(-1);
+    ASSERT_EQ(course->page(), 2);
+    EXPECT_EQ(pagesOneMoveFrom(*course), (std::vector<int>{1, 3}));
+    course->chose(course->menu.chooser, 2);
+    EXPECT_EQ(pagesOneMoveFrom(*course), (std::vector<int>{1, 47})) << "the chosen unit's cover";
+    const std::pair<int, std::vector<int>> cases[] = {
+        {3, {1, 2, 4}}, {24, {1, 2, 23}}, {25, {1, 2, 26}}, {90, {1, 2, 89}}};
+    for (const auto& [page, expected] : cases) {
+        course->timeline().goTo(page);
+        EXPECT_EQ(pagesOneMoveFrom(*course), expected) << "from page " << page;
     }
 }
 

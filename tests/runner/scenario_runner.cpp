@@ -12,6 +12,7 @@
 
 #include "app/sqlite_store.h"
 #include "pages/page_table.h"
+#include "shell/idle_watch.h"
 #include "shell/page_sequencer.h"
 #include "tests/support/test_sound_system.h"
 
@@ -146,7 +147,12 @@ void ScenarioRunner::launch() {
         failure(QStringLiteral("the store could not be opened"));
     store_ = std::move(opened.store);
     sound_ = std::make_unique<TestSoundSystem>();
-    course_ = std::make_unique<PageSequencer>(content_, *store_, *sound_);
+    watchedStore_ = std::make_unique<ChangeCountingStore>(*store_);
+    course_ = std::make_unique<PageSequencer>(content_, *watchedStore_, *sound_);
+    idle_ = std::make_unique<IdleWatch>(course_->stage(), *watchedStore_, [this] {
+        return sound_->isPlaying(course_->channel().current());
+    });
+    resting_ = false;
     course_->setFaultReport([this](const QString& what) { fault_ = what; });
     pages_ = registerCoursePages(*course_);
     course_->launch();
@@ -160,7 +166,9 @@ void ScenarioRunner::end(bool commit) {
     if (commit && !course_->ended())
         course_->requestExit();
     pages_.reset();
+    idle_.reset();
     course_.reset();
+    watchedStore_.reset();
     sound_.reset();
     if (!commit)
         store_->abandonPending();
@@ -204,6 +212,12 @@ void ScenarioRunner::dump() {
 void ScenarioRunner::execute(const ScenarioLine& line) {
     const QString& command = line.words[0];
     const int n = int(line.words.size());
+    // Everything but a tick or a look at the course is an event that wakes the tick.
+    if (idle_ && command != QLatin1String("tick") && command != QLatin1String("expect") &&
+        command != QLatin1String("dump")) {
+        idle_->eventCame();
+        resting_ = false;
+    }
     if (command == QLatin1String("launch")) {
         needWords(line, 1);
         launch();
@@ -261,8 +275,10 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
         course().chose(radio, 0);
     } else if (command == QLatin1String("tick")) {
         const int count = n == 1 ? 1 : integerArg(line, 1);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && !(idleStops_ && resting_); ++i) {
             course().tick();
+            resting_ = idle_->mayRestAfterTick();
+        }
     } else if (command == QLatin1String("sound")) {
         needWords(line, 2);
         if (line.words[1] != QLatin1String("finish"))

@@ -10,6 +10,8 @@
 namespace cuaderno {
 
 class PageSequencer;
+class ChangeCountingStore;
+class IdleWatch;
 class CoursePages;
 class SqliteProgressStore;
 class TestSoundSystem;
@@ -24,6 +26,8 @@ class ScenarioRunner {
 
     // True when every line passed; otherwise prints "FILE:LINE: ..." and stops.
     bool run(const QString& file);
+    // Ticks that come while the application's tick timer would rest are left out.
+    void setIdleStops(bool on) { idleStops_ = on; }
 
   private:
     void execute(const ScenarioLine& line);
@@ -40,7 +44,11 @@ class ScenarioRunner {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<SqliteProgressStore> store_;
     std::unique_ptr<TestSoundSystem> sound_;
+    std::unique_ptr<ChangeCountingStore> watchedStore_;
     std::unique_ptr<PageSequencer> course_;
+    std::unique_ptr<IdleWatch> idle_;
+    bool idleStops_ = false;
+    bool resting_ = false;
     std::unique_ptr<CoursePages> pages_;
     QString fault_;
 };
