@@ -23,14 +23,6 @@ const QStringList kTileFields = {QStringLiteral("home"), QStringLiteral("distrac
 const QStringList kHandlerFields = {QStringLiteral("dragStart"), QStringLiteral("drop"),
                                     QStringLiteral("tick")};
 
-// A misspelt setting would quietly read as its default, so every field must be known.
-void rejectUnknownFields(const RecordReader& record, const QStringList& known) {
-    for (const QString& field : record.json().keys()) {
-        if (!known.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + known.join(", "));
-    }
-}
-
 QPointF readPoint(const RecordReader& reader, const QString& field) {
     const QJsonArray pair = reader.array(field);
     if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
@@ -69,7 +61,7 @@ void readTiles(const RecordReader& record, DragDropRecord& out, bool sharedSlot)
     int belonging = 0;
     for (int i = 0; i < list.size(); ++i) {
         const RecordReader tile = record.element(list, i, field);
-        rejectUnknownFields(tile, kTileFields);
+        tile.rejectUnknownFields(kTileFields);
         DragTile t;
         t.name = QStringLiteral("palavra%1_%2").arg(out.page).arg(i + 1);
         t.home = readPoint(tile, QStringLiteral("home"));
@@ -187,7 +179,7 @@ void checkLayout(const PageContent& content, DragDropRecord& record) {
 
 DragDropRecord DragDropRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record, kFields);
+    record.rejectUnknownFields(kFields);
     DragDropRecord out;
     const int n = content.page;
     out.page = n;
@@ -219,7 +211,7 @@ DragDropRecord DragDropRecord::read(const PageContent& content) {
     out.tickHandler = QStringLiteral("loop") + number;
     if (record.has(QStringLiteral("handlers"))) {
         const RecordReader names = record.child(QStringLiteral("handlers"));
-        rejectUnknownFields(names, kHandlerFields);
+        names.rejectUnknownFields(kHandlerFields);
         out.dragStartHandler = names.text(QStringLiteral("dragStart"), out.dragStartHandler);
         out.dropHandler = names.text(QStringLiteral("drop"), out.dropHandler);
         out.tickHandler = names.text(QStringLiteral("tick"), out.tickHandler);

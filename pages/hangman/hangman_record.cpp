@@ -41,10 +41,7 @@ std::vector<HangmanRecord::Slot> readSlots(const RecordReader& record) {
     std::vector<HangmanRecord::Slot> read;
     for (int i = 0; i < list.size(); ++i) {
         const RecordReader slot = record.element(list, i, field);
-        for (const QString& name : slot.json().keys()) {
-            if (name != QLatin1String("shows") && name != QLatin1String("key"))
-                slot.fail(name, QStringLiteral("no other fields than shows, key"));
-        }
+        slot.rejectUnknownFields({QStringLiteral("shows"), QStringLiteral("key")});
         const int key = keyIndex(slot.text(QStringLiteral("key")));
         if (key < 0)
             slot.fail(QStringLiteral("key"),
@@ -142,10 +139,7 @@ std::vector<int> HangmanRecord::slotsOf(int key) const {
 
 HangmanRecord HangmanRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    for (const QString& field : record.json().keys()) {
-        if (!kFields.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + kFields.join(", "));
-    }
+    record.rejectUnknownFields(kFields);
     HangmanRecord out;
     out.page = content.page;
     out.loseLead = record.text(QStringLiteral("loseLead"));

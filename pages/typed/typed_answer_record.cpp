@@ -13,14 +13,6 @@ const QStringList kFields = {
     QStringLiteral("hintsButtonHidden"),
 };
 
-// A misspelt setting would quietly read as false, so every field must be a known one.
-void rejectUnknownFields(const RecordReader& record) {
-    for (const QString& field : record.json().keys()) {
-        if (!kFields.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + kFields.join(", "));
-    }
-}
-
 std::vector<QStringList> readAnswers(const RecordReader& record) {
     const QString field = QStringLiteral("answers");
     const QString expected = QStringLiteral("a list of boxes, each a list of non-empty answers");
@@ -75,7 +67,7 @@ void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
 
 TypedAnswerRecord TypedAnswerRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record);
+    record.rejectUnknownFields(kFields);
     TypedAnswerRecord out;
     out.page = content.page;
     out.accepted = readAnswers(record);
