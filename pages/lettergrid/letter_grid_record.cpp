@@ -123,26 +123,24 @@ void readWords(const RecordReader& record, LetterGridRecord& out) {
 // The handler finds its objects by name at every touch, and a field that no cell of the
 // record judges would take typing and never answer back.
 void checkLayout(const PageContent& content, const LetterGridRecord& record) {
-    auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits)
-            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
-    };
     QSet<QString> cellNames;
     for (const LetterGridRecord::Cell& cell : record.cells) {
         const QString name = record.cellName(cell.id);
         const DisplayObject* field = topLevelObject(content, name);
-        require(name, field && field->editable, QStringLiteral("an editable text field"));
+        requireLayout(content, name, field && field->editable,
+                      QStringLiteral("an editable text field"));
         cellNames.insert(name);
     }
     for (const ObjectLayout& layout : content.objects) {
         const DisplayObject& o = layout.object;
-        require(o.name, !o.editable || cellNames.contains(o.name),
-                QStringLiteral("no editable field besides the cells, not"));
+        requireLayout(content, o.name, !o.editable || cellNames.contains(o.name),
+                      QStringLiteral("no editable field besides the cells, not"));
     }
     const QString verify = QStringLiteral("verificar%1").arg(record.page);
-    require(verify, topLevelObject(content, verify), QStringLiteral("a verify button"));
+    requireLayout(content, verify, topLevelObject(content, verify),
+                  QStringLiteral("a verify button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(record.page);
-    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
+    requireLayout(content, hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
 }
 
 }  // namespace
