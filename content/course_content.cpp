@@ -135,6 +135,12 @@ void requireObjects(const PageContent& page, const QStringList& names) {
     }
 }
 
+void requireLayout(const PageContent& page, const QString& name, bool fits,
+                   const QString& expected) {
+    if (!fits)
+        throw ContentError(page.file, QStringLiteral("objects"), expected + ' ' + name);
+}
+
 ObjectLayout parseObject(const RecordReader& reader, int page) {
     ObjectLayout layout;
     DisplayObject& o = layout.object;

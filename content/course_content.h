@@ -59,6 +59,10 @@ bool holdsObject(const std::vector<ObjectLayout>& objects, const QString& name);
 const DisplayObject* topLevelObject(const PageContent& page, const QString& name);
 // Throws ContentError, naming the page's file, unless every name is laid out on it.
 void requireObjects(const PageContent& page, const QStringList& names);
+// Throws ContentError, naming the page's file, the object and what was expected of it,
+// unless the object as laid out fits what its page kind needs.
+void requireLayout(const PageContent& page, const QString& name, bool fits,
+                   const QString& expected);
 
 // One object description as the content files write it; `page` fills "{N}".
 ObjectLayout parseObject(const RecordReader& reader, int page);

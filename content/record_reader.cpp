@@ -113,4 +113,11 @@ Colour RecordReader::colour(const QString& field, Colour fallback) const {
     return colour;
 }
 
+void RecordReader::rejectUnknownFields(const QStringList& known) const {
+    for (auto field = object_.begin(); field != object_.end(); ++field) {
+        if (!known.contains(field.key()))
+            fail(field.key(), QStringLiteral("no other fields than ") + known.join(", "));
+    }
+}
+
 }  // namespace cuaderno

@@ -33,6 +33,8 @@ class RecordReader {
     RecordReader child(const QString& field) const;
     RecordReader element(const QJsonArray& array, int index, const QString& field) const;
     Colour colour(const QString& field, Colour fallback) const;
+    // A misspelt setting would quietly read as its default, so every field must be known.
+    void rejectUnknownFields(const QStringList& known) const;
 
     const QJsonObject& json() const { return object_; }
     const QString& file() const { return file_; }

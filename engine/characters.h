@@ -30,4 +30,21 @@ inline QString firstCharacters(const QString& text, qsizetype count) {
     return text.left(end);
 }
 
+// Half of a character beyond the first 65,536, as a field cut to its length limit leaves
+// it, is no character: it could be neither shown nor stored.
+inline QString withoutLoneSurrogates(const QString& text) {
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            whole += c;
+            whole += text[++i];
+        } else if (!c.isSurrogate()) {
+            whole += c;
+        }
+    }
+    return whole;
+}
+
 }  // namespace cuaderno

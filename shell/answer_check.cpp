@@ -1,5 +1,7 @@
 #include "shell/answer_check.h"
 
+#include "shell/stored_values.h"
+
 namespace cuaderno {
 
 bool isRightAnswer(const QStringList& accepted, const QString& text) {
@@ -7,11 +9,8 @@ bool isRightAnswer(const QStringList& accepted, const QString& text) {
 }
 
 std::optional<QString> savedEntry(const ProgressStore& store, const QString& key) {
-    const std::optional<StoreValue> value = store.read(key);
-    if (!value || !std::holds_alternative<QString>(*value))
-        return std::nullopt;
-    const QString& text = std::get<QString>(*value);
-    if (text.isEmpty())
+    std::optional<QString> text = storedText(store, key);
+    if (text && text->isEmpty())
         return std::nullopt;
     return text;
 }

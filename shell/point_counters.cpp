@@ -1,5 +1,7 @@
 #include "shell/point_counters.h"
 
+#include "shell/stored_values.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -35,11 +37,8 @@ QString PointCounters::storeKey(int unit) {
 }
 
 std::optional<QString> PointCounters::storedText(const ProgressStore& store, int unit) {
-    const std::optional<StoreValue> value = store.read(storeKey(unit));
-    if (!value || !std::holds_alternative<QString>(*value))
-        return std::nullopt;
-    const QString& text = std::get<QString>(*value);
-    if (!wholeNumber(text))
+    std::optional<QString> text = cuaderno::storedText(store, storeKey(unit));
+    if (text && !wholeNumber(*text))
         return std::nullopt;
     return text;
 }

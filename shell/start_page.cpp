@@ -1,4 +1,5 @@
 #include "shell/shell_pages.h"
+#include "shell/stored_values.h"
 
 namespace cuaderno {
 
@@ -20,10 +21,7 @@ void saveName(PageSequencer& course) {  // salvarNome  // salvarNome
 }  // namespace
 
 std::optional<QString> storedName(const ProgressStore& store) {
-    const std::optional<StoreValue> value = store.read(kName);
-    if (value && std::holds_alternative<QString>(*value))
-        return std::get<QString>(*value);
-    return std::nullopt;
+    return storedText(store, kName);
 }
 
 void setUpStartPage(PageSequencer& course) {

@@ -1,5 +1,6 @@
 #include "shell/hints_overlay.h"
 #include "shell/shell_pages.h"
+#include "shell/stored_values.h"
 
 #include <array>
 
@@ -59,13 +60,10 @@ void keepMenuInStep(PageSequencer& course) {  // loop
 
 // A stored resume page that is not a page the menu can go to reads as absent.
 std::optional<int> resumePage(const ProgressStore& store) {
-    const std::optional<StoreValue> value = store.read(QStringLiteral("frame"));
-    if (!value || !std::holds_alternative<qint64>(*value))
+    const std::optional<qint64> page = storedWholeNumber(store, QStringLiteral("frame"));
+    if (!page || *page < 2 || *page > 90)
         return std::nullopt;
-    const qint64 page = std::get<qint64>(*value);
-    if (page < 2 || page > 90)
-        return std::nullopt;
-    return int(page);
+    return int(*page);
 }
 
 DisplayObject control(ObjectKind kind, const char* name, QRectF rect) {

@@ -2,6 +2,7 @@
 
 #include "shell/hints_overlay.h"
 #include "shell/sound_buttons.h"
+#include "shell/stored_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,20 +176,11 @@ void ChoicePage::handlePointerDown(const Event& event) {
 // A stored choice is a whole number among the group's values; anything else, written by
 // another program or a damaged file, reads as absent and is left as it is.
 std::optional<int> ChoicePage::storedChoice(int k) const {
-    const std::optional<StoreValue> value = course_.store().read(record_.groups[k].choiceKey);
-    if (!value)
-        return std::nullopt;
-    double number = 0;
-    if (const qint64* whole = std::get_if<qint64>(&*value))
-        number = double(*whole);
-    else if (const double* real = std::get_if<double>(&*value))
-        number = *real;
-    else
-        return std::nullopt;
+    const std::optional<double> number = storedNumber(course_.store(), record_.groups[k].choiceKey);
     const int count = int(record_.groups[k].options.size());
-    if (!(number >= 1 && number <= count) || number != std::floor(number))
+    if (!number || !(*number >= 1 && *number <= count) || *number != std::floor(*number))
         return std::nullopt;
-    return int(number);
+    return int(*number);
 }
 
 }  // namespace cuaderno

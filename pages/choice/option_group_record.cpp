@@ -21,14 +21,6 @@ const QStringList kOptionFields = {
     QStringLiteral("at"),
 };
 
-// A misspelt setting would quietly read as its default, so every field must be known.
-void rejectUnknownFields(const RecordReader& record, const QStringList& known) {
-    for (const QString& field : record.json().keys()) {
-        if (!known.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + known.join(", "));
-    }
-}
-
 QString name(const RecordReader& record, const QString& field) {
     const QString text = record.text(field);
     if (text.isEmpty() || text.contains(' '))
@@ -37,7 +29,7 @@ QString name(const RecordReader& record, const QString& field) {
 }
 
 OptionRecord readOption(const RecordReader& option) {
-    rejectUnknownFields(option, kOptionFields);
+    option.rejectUnknownFields(kOptionFields);
     OptionRecord out;
     out.name = name(option, QStringLiteral("name"));
     out.label = option.text(QStringLiteral("label"));
@@ -50,7 +42,7 @@ OptionRecord readOption(const RecordReader& option) {
 }
 
 OptionGroupRecord readGroup(const RecordReader& group) {
-    rejectUnknownFields(group, kGroupFields);
+    group.rejectUnknownFields(kGroupFields);
     OptionGroupRecord out;
     out.field = name(group, QStringLiteral("field"));
     out.changeHandler = name(group, QStringLiteral("changeHandler"));
@@ -110,7 +102,7 @@ int OptionGroupsRecord::optionCount() const {
 
 OptionGroupsRecord OptionGroupsRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record, kFields);
+    record.rejectUnknownFields(kFields);
     OptionGroupsRecord out;
     out.page = content.page;
     const QString groupsField = QStringLiteral("groups");

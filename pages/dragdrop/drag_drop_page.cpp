@@ -3,6 +3,7 @@
 #include "shell/answer_check.h"
 #include "shell/hints_overlay.h"
 #include "shell/sound_buttons.h"
+#include "shell/stored_values.h"
 
 #include <cmath>
 
@@ -21,17 +22,8 @@ constexpr int kSlotFilled = 2;
 constexpr double kFarthestStoredPosition = 10000;
 
 std::optional<double> storedCoordinate(const ProgressStore& store, const QString& key) {
-    const std::optional<StoreValue> value = store.read(key);
-    if (!value)
-        return std::nullopt;
-    double number = 0;
-    if (const double* real = std::get_if<double>(&*value))
-        number = *real;
-    else if (const qint64* whole = std::get_if<qint64>(&*value))
-        number = double(*whole);
-    else
-        return std::nullopt;
-    if (!std::isfinite(number) || std::abs(number) > kFarthestStoredPosition)
+    const std::optional<double> number = storedNumber(store, key);
+    if (number && std::abs(*number) > kFarthestStoredPosition)
         return std::nullopt;
     return number;
 }

@@ -23,14 +23,6 @@ const QStringList kTileFields = {QStringLiteral("home"), QStringLiteral("distrac
 const QStringList kHandlerFields = {QStringLiteral("dragStart"), QStringLiteral("drop"),
                                     QStringLiteral("tick")};
 
-// A misspelt setting would quietly read as its default, so every field must be known.
-void rejectUnknownFields(const RecordReader& record, const QStringList& known) {
-    for (const QString& field : record.json().keys()) {
-        if (!known.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + known.join(", "));
-    }
-}
-
 QPointF readPoint(const RecordReader& reader, const QString& field) {
     const QJsonArray pair = reader.array(field);
     if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
@@ -53,14 +45,6 @@ Choice readChoice(const RecordReader& record, const QString& field,
     record.fail(field, names.join(QStringLiteral(" or ")));
 }
 
-const DisplayObject* topLevel(const PageContent& content, const QString& name) {
-    for (const ObjectLayout& layout : content.objects) {
-        if (layout.object.name == name)
-            return &layout.object;
-    }
-    return nullptr;
-}
-
 void readTiles(const RecordReader& record, DragDropRecord& out, bool sharedSlot) {
     const QString field = QStringLiteral("tiles");
     const QJsonArray list = record.array(field);
@@ -69,7 +53,7 @@ void readTiles(const RecordReader& record, DragDropRecord& out, bool sharedSlot)
     int belonging = 0;
     for (int i = 0; i < list.size(); ++i) {
         const RecordReader tile = record.element(list, i, field);
-        rejectUnknownFields(tile, kTileFields);
+        tile.rejectUnknownFields(kTileFields);
         DragTile t;
         t.name = QStringLiteral("palavra%1_%2").arg(out.page).arg(i + 1);
         t.home = readPoint(tile, QStringLiteral("home"));
@@ -152,34 +136,33 @@ void checkPlaces(const PageContent& content, const DragDropRecord& record) {
 
 void checkLayout(const PageContent& content, DragDropRecord& record) {
     const int n = record.page;
-    auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits)
-            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
-    };
     for (DragTile& tile : record.tiles) {
-        const DisplayObject* o = topLevel(content, tile.name);
+        const DisplayObject* o = topLevelObject(content, tile.name);
         // A button: the press on a tile belongs to the drag, never to a swipe or a widget.
-        require(tile.name, o && o->kind == ObjectKind::Button && o->takesInput,
-                QStringLiteral("a tile (a button that takes presses)"));
-        require(tile.name, !o->rect.isEmpty(), QStringLiteral("a tile with a box, not"));
+        requireLayout(content, tile.name, o && o->kind == ObjectKind::Button && o->takesInput,
+                      QStringLiteral("a tile (a button that takes presses)"));
+        requireLayout(content, tile.name, !o->rect.isEmpty(),
+                      QStringLiteral("a tile with a box, not"));
         tile.size = o->rect.size();
     }
     const QString extra = QStringLiteral("palavra%1_%2").arg(n).arg(record.tileCount() + 1);
-    require(extra, !topLevel(content, extra), QStringLiteral("as many tiles as the record, not"));
+    requireLayout(content, extra, !topLevelObject(content, extra),
+                  QStringLiteral("as many tiles as the record, not"));
     for (const QString& slot : record.slotNames) {
-        const DisplayObject* o = topLevel(content, slot);
+        const DisplayObject* o = topLevelObject(content, slot);
         const bool changesState = record.placement == Placement::Snap;
-        require(slot,
-                o && !o->rect.isEmpty() &&
-                    (!changesState || (o->kind == ObjectKind::Clip && o->frameCount >= 2)),
-                changesState ? QStringLiteral("a slot (a clip with an empty and a filled frame)")
-                             : QStringLiteral("a slot with a box"));
+        requireLayout(content, slot,
+                      o && !o->rect.isEmpty() &&
+                          (!changesState || (o->kind == ObjectKind::Clip && o->frameCount >= 2)),
+                      changesState
+                          ? QStringLiteral("a slot (a clip with an empty and a filled frame)")
+                          : QStringLiteral("a slot with a box"));
         record.slotBoxes.push_back(o->rect);
     }
     const QString sound = QStringLiteral("botao%1_1").arg(n);
-    require(sound, topLevel(content, sound), QStringLiteral("a sound button"));
+    requireLayout(content, sound, topLevelObject(content, sound), QStringLiteral("a sound button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(n);
-    require(hints, topLevel(content, hints), QStringLiteral("a hints button"));
+    requireLayout(content, hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
     checkPlaces(content, record);
 }
 
@@ -187,7 +170,7 @@ void checkLayout(const PageContent& content, DragDropRecord& record) {
 
 DragDropRecord DragDropRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record, kFields);
+    record.rejectUnknownFields(kFields);
     DragDropRecord out;
     const int n = content.page;
     out.page = n;
@@ -219,7 +202,7 @@ DragDropRecord DragDropRecord::read(const PageContent& content) {
     out.tickHandler = QStringLiteral("loop") + number;
     if (record.has(QStringLiteral("handlers"))) {
         const RecordReader names = record.child(QStringLiteral("handlers"));
-        rejectUnknownFields(names, kHandlerFields);
+        names.rejectUnknownFields(kHandlerFields);
         out.dragStartHandler = names.text(QStringLiteral("dragStart"), out.dragStartHandler);
         out.dropHandler = names.text(QStringLiteral("drop"), out.dropHandler);
         out.tickHandler = names.text(QStringLiteral("tick"), out.tickHandler);

@@ -41,10 +41,7 @@ std::vector<HangmanRecord::Slot> readSlots(const RecordReader& record) {
     std::vector<HangmanRecord::Slot> read;
     for (int i = 0; i < list.size(); ++i) {
         const RecordReader slot = record.element(list, i, field);
-        for (const QString& name : slot.json().keys()) {
-            if (name != QLatin1String("shows") && name != QLatin1String("key"))
-                slot.fail(name, QStringLiteral("no other fields than shows, key"));
-        }
+        slot.rejectUnknownFields({QStringLiteral("shows"), QStringLiteral("key")});
         const int key = keyIndex(slot.text(QStringLiteral("key")));
         if (key < 0)
             slot.fail(QStringLiteral("key"),
@@ -75,10 +72,6 @@ void checkSolution(const RecordReader& record, const HangmanRecord& out) {
 // of them must not get past start-up.
 void checkLayout(const PageContent& content, const HangmanRecord& record) {
     const int n = record.page;
-    auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits)
-            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
-    };
     auto isText = [](const DisplayObject* o) {
         return o && o->kind == ObjectKind::Text && !o->editable;
     };
@@ -86,38 +79,42 @@ void checkLayout(const PageContent& content, const HangmanRecord& record) {
         const QString name = QString(QChar(letter)) + QString::number(n);
         const DisplayObject* key = topLevelObject(content, name);
         // A key is pressed, never typed into: a button takes no focus and never starts a swipe.
-        require(name, key && key->kind == ObjectKind::Button,
-                QStringLiteral("a letter key button"));
+        requireLayout(content, name, key && key->kind == ObjectKind::Button,
+                      QStringLiteral("a letter key button"));
     }
     for (int k = 1; k <= record.slotCount() + 1; ++k) {
         const QString name = QStringLiteral("e%1_%2").arg(n).arg(k);
         const DisplayObject* slot = topLevelObject(content, name);
         if (k <= record.slotCount()) {
-            require(name, isText(slot) && slot->text == QLatin1String("_"),
-                    QStringLiteral("a solution slot showing _"));
+            requireLayout(content, name, isText(slot) && slot->text == QLatin1String("_"),
+                          QStringLiteral("a solution slot showing _"));
         } else {
             // A slot that no key reveals would keep the game from ever being won.
-            require(name, !slot, QStringLiteral("as many slots as the record gives, not"));
+            requireLayout(content, name, !slot,
+                          QStringLiteral("as many slots as the record gives, not"));
         }
     }
     const QString tries = QStringLiteral("tentativas%1").arg(n);
-    require(tries, isText(topLevelObject(content, tries)), QStringLiteral("a tries field"));
+    requireLayout(content, tries, isText(topLevelObject(content, tries)),
+                  QStringLiteral("a tries field"));
     const QString result = QStringLiteral("resultado%1").arg(n);
     const DisplayObject* box = topLevelObject(content, result);
-    require(result, isText(box) && box->multiline, QStringLiteral("a two-line result box"));
+    requireLayout(content, result, isText(box) && box->multiline,
+                  QStringLiteral("a two-line result box"));
     const QString restart = QStringLiteral("reiniciar%1_bt").arg(n);
     const DisplayObject* button = topLevelObject(content, restart);
     // Shown before the first tick, it could wipe a game that is still running.
-    require(restart, button && button->kind == ObjectKind::Button && !button->visible,
-            QStringLiteral("a restart button laid out hidden"));
+    requireLayout(content, restart,
+                  button && button->kind == ObjectKind::Button && !button->visible,
+                  QStringLiteral("a restart button laid out hidden"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(n);
-    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
+    requireLayout(content, hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
     const QString picture = QStringLiteral("enforcado");
     const DisplayObject* clip = topLevelObject(content, picture);
-    require(picture,
-            clip && clip->kind == ObjectKind::Clip && clip->frameCount == kPictureSteps &&
-                clip->frame == 1,
-            QStringLiteral("a clip of seven picture steps at its first"));
+    requireLayout(content, picture,
+                  clip && clip->kind == ObjectKind::Clip && clip->frameCount == kPictureSteps &&
+                      clip->frame == 1,
+                  QStringLiteral("a clip of seven picture steps at its first"));
 }
 
 }  // namespace
@@ -142,10 +139,7 @@ std::vector<int> HangmanRecord::slotsOf(int key) const {
 
 HangmanRecord HangmanRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    for (const QString& field : record.json().keys()) {
-        if (!kFields.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + kFields.join(", "));
-    }
+    record.rejectUnknownFields(kFields);
     HangmanRecord out;
     out.page = content.page;
     out.loseLead = record.text(QStringLiteral("loseLead"));

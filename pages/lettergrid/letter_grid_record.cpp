@@ -14,13 +14,6 @@ const QStringList kFields = {
     QStringLiteral("words"),
 };
 
-void rejectUnknownFields(const RecordReader& record, const QStringList& known) {
-    for (const QString& field : record.json().keys()) {
-        if (!known.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + known.join(", "));
-    }
-}
-
 // A cell compares whole texts, so an accepted letter must be the one character that the
 // upper-casing of the learner's typing can produce: a capital, precomposed.
 bool isCapitalLetter(const QString& letter) {
@@ -29,8 +22,8 @@ bool isCapitalLetter(const QString& letter) {
 }
 
 LetterGridRecord::Cell readCell(const RecordReader& cell) {
-    rejectUnknownFields(
-        cell, {QStringLiteral("family"), QStringLiteral("number"), QStringLiteral("accepts")});
+    cell.rejectUnknownFields(
+        {QStringLiteral("family"), QStringLiteral("number"), QStringLiteral("accepts")});
     const int number = cell.integer(QStringLiteral("number"));
     if (number < 1)
         cell.fail(QStringLiteral("number"), QStringLiteral("a whole number from 1"));
@@ -80,7 +73,7 @@ void readGivenLetters(const RecordReader& record, LetterGridRecord& out) {
     const QJsonArray given = record.array(field);
     for (int i = 0; i < given.size(); ++i) {
         const RecordReader entry = record.element(given, i, field);
-        rejectUnknownFields(entry, {QStringLiteral("number"), QStringLiteral("letter")});
+        entry.rejectUnknownFields({QStringLiteral("number"), QStringLiteral("letter")});
         const QString id = QString::number(entry.integer(QStringLiteral("number")));
         const QString letter = entry.text(QStringLiteral("letter"));
         const LetterGridRecord::Cell* cell = findCell(out, id);
@@ -100,8 +93,8 @@ void readWords(const RecordReader& record, LetterGridRecord& out) {
         record.fail(field, QStringLiteral("the words that the cells spell"));
     for (int i = 0; i < words.size(); ++i) {
         const RecordReader entry = record.element(words, i, field);
-        rejectUnknownFields(entry, {QStringLiteral("number"), QStringLiteral("direction"),
-                                    QStringLiteral("answers"), QStringLiteral("cells")});
+        entry.rejectUnknownFields({QStringLiteral("number"), QStringLiteral("direction"),
+                                   QStringLiteral("answers"), QStringLiteral("cells")});
         LetterGridRecord::Word word;
         word.number = entry.integer(QStringLiteral("number"));
         const QString direction = entry.text(QStringLiteral("direction"));
@@ -130,26 +123,24 @@ void readWords(const RecordReader& record, LetterGridRecord& out) {
 // The handler finds its objects by name at every touch, and a field that no cell of the
 // record judges would take typing and never answer back.
 void checkLayout(const PageContent& content, const LetterGridRecord& record) {
-    auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits)
-            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
-    };
     QSet<QString> cellNames;
     for (const LetterGridRecord::Cell& cell : record.cells) {
         const QString name = record.cellName(cell.id);
         const DisplayObject* field = topLevelObject(content, name);
-        require(name, field && field->editable, QStringLiteral("an editable text field"));
+        requireLayout(content, name, field && field->editable,
+                      QStringLiteral("an editable text field"));
         cellNames.insert(name);
     }
     for (const ObjectLayout& layout : content.objects) {
         const DisplayObject& o = layout.object;
-        require(o.name, !o.editable || cellNames.contains(o.name),
-                QStringLiteral("no editable field besides the cells, not"));
+        requireLayout(content, o.name, !o.editable || cellNames.contains(o.name),
+                      QStringLiteral("no editable field besides the cells, not"));
     }
     const QString verify = QStringLiteral("verificar%1").arg(record.page);
-    require(verify, topLevelObject(content, verify), QStringLiteral("a verify button"));
+    requireLayout(content, verify, topLevelObject(content, verify),
+                  QStringLiteral("a verify button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(record.page);
-    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
+    requireLayout(content, hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
 }
 
 }  // namespace
@@ -160,7 +151,7 @@ QString LetterGridRecord::cellName(const QString& id) const {
 
 LetterGridRecord LetterGridRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record, kFields);
+    record.rejectUnknownFields(kFields);
     LetterGridRecord out;
     out.page = content.page;
     out.hintPage = record.integer(QStringLiteral("hintPage"));

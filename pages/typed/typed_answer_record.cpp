@@ -13,14 +13,6 @@ const QStringList kFields = {
     QStringLiteral("hintsButtonHidden"),
 };
 
-// A misspelt setting would quietly read as false, so every field must be a known one.
-void rejectUnknownFields(const RecordReader& record) {
-    for (const QString& field : record.json().keys()) {
-        if (!kFields.contains(field))
-            record.fail(field, QStringLiteral("no other fields than ") + kFields.join(", "));
-    }
-}
-
 std::vector<QStringList> readAnswers(const RecordReader& record) {
     const QString field = QStringLiteral("answers");
     const QString expected = QStringLiteral("a list of boxes, each a list of non-empty answers");
@@ -46,36 +38,35 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
 // them must not get past start-up.
 void checkLayout(const PageContent& content, const TypedAnswerRecord& record) {
     const int n = record.page;
-    auto require = [&](const QString& name, bool fits, const QString& what) {
-        if (!fits)
-            throw ContentError(content.file, QStringLiteral("objects"), what + ' ' + name);
-    };
     for (int k = 1; k <= record.boxCount() + 1; ++k) {
         const QString name = QStringLiteral("texto%1_%2").arg(n).arg(k);
         const DisplayObject* box = topLevelObject(content, name);
         if (k <= record.boxCount()) {
-            require(name, box && box->editable, QStringLiteral("an editable text field"));
+            requireLayout(content, name, box && box->editable,
+                          QStringLiteral("an editable text field"));
         } else {
             // A box that no answer judges would take typing and never answer back.
-            require(name, !box, QStringLiteral("as many answer boxes as answers, not"));
+            requireLayout(content, name, !box,
+                          QStringLiteral("as many answer boxes as answers, not"));
         }
     }
     const QString verify = QStringLiteral("verificar%1").arg(n);
-    require(verify, topLevelObject(content, verify), QStringLiteral("a verify button"));
+    requireLayout(content, verify, topLevelObject(content, verify),
+                  QStringLiteral("a verify button"));
     const QString hints = QStringLiteral("dicas%1_bt").arg(n);
-    require(hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
+    requireLayout(content, hints, topLevelObject(content, hints), QStringLiteral("a hints button"));
     const QString sound = QStringLiteral("botao%1_1").arg(n);
-    require(sound, topLevelObject(content, sound), QStringLiteral("a sound button"));
+    requireLayout(content, sound, topLevelObject(content, sound), QStringLiteral("a sound button"));
     const DisplayObject* clip = topLevelObject(content, QStringLiteral("aviso"));
-    require(QStringLiteral("aviso"), clip && clip->kind == ObjectKind::Clip,
-            QStringLiteral("a feedback clip"));
+    requireLayout(content, QStringLiteral("aviso"), clip && clip->kind == ObjectKind::Clip,
+                  QStringLiteral("a feedback clip"));
 }
 
 }  // namespace
 
 TypedAnswerRecord TypedAnswerRecord::read(const PageContent& content) {
     const RecordReader record = content.reader();
-    rejectUnknownFields(record);
+    record.rejectUnknownFields(kFields);
     TypedAnswerRecord out;
     out.page = content.page;
     out.accepted = readAnswers(record);

@@ -6,13 +6,25 @@
 #include "tests/support/loaded_course.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 
 namespace cuaderno {
+
+// Keys that carry only their text, as an on-screen keyboard sends them, one character each.
+inline void typeKeys(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
 
 // One run of the application, on a store of its own in a temporary data folder.
 class CourseRun {
@@ -60,7 +72,10 @@ class CourseRun {
         QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
                           held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         event.setTimestamp(ms);
-        QApplication::sendEvent(viewport, &event);
+        // As the window system gives it: only a spontaneous press moves the keyboard focus
+        // the way a learner's does, so that Tab goes on from the field pressed.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(viewport, &event);
     }
 
     void tap(QPointF page) {

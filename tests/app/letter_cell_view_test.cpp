@@ -12,21 +12,6 @@
 namespace cuaderno {
 namespace {
 
-void typeKey(QWidget* target, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
-
-// As the window system gives them: a press that the view hands on to a cell is what gives
-// the cell's own field the focus that Tab moves on from.
-void click(CourseRun& run, QPointF page) {
-    QTest::mouseClick(run.app().view().viewport(), Qt::LeftButton, {},
-                      run.onViewport(page).toPoint());
-    run.settle();
-}
-
 TEST(LetterCellView, APressOnTheNumberedCornerTakesTheCellAndTabFollowsTheCheckOrder) {
     CourseRun run(QStringLiteral("Ana"));
     run.course().timeline().goTo(5);
@@ -47,16 +32,16 @@ TEST(LetterCellView, APressOnTheNumberedCornerTakesTheCellAndTabFollowsTheCheckO
     const QRectF number = run.course().stage().object(run.id("numero5_10"))->rect;
     const QPointF corner = number.topLeft() + QPointF(6, 5);
     ASSERT_TRUE(run.course().stage().object(run.id("letra5_h_20"))->rect.contains(corner));
-    click(run, corner);
+    run.tap(corner);
     ASSERT_TRUE(focused("letra5_h_20"));
-    typeKey(view, QStringLiteral("b"));
+    typeKeys(view, QStringLiteral("b"));
     run.settle();
-    typeKey(view, QStringLiteral("x"));
+    typeKeys(view, QStringLiteral("x"));
     run.settle();
     EXPECT_EQ(textOf("letra5_h_20"), QStringLiteral("b")) << "one letter a cell";
-    click(run, corner);
+    run.tap(corner);
     QCoreApplication::processEvents();
-    typeKey(view, QStringLiteral("n"));
+    typeKeys(view, QStringLiteral("n"));
     run.settle();
     EXPECT_EQ(textOf("letra5_h_20"), QStringLiteral("n")) << "a touch selects the letter";
 
@@ -69,7 +54,7 @@ TEST(LetterCellView, APressOnTheNumberedCornerTakesTheCellAndTabFollowsTheCheckO
         if (k != 17)
             order << QStringLiteral("letra5_v_%1").arg(k);
     }
-    click(run, run.centreOf("letra5_h_1"));
+    run.tap(run.centreOf("letra5_h_1"));
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(view, Qt::Key_Tab);
         QCoreApplication::processEvents();

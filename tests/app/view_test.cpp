@@ -1,10 +1,10 @@
 #include "app/application.h"
+#include "app/qt_translations.h"
 #include "app/silent_sound_system.h"
 #include "app/sqlite_store.h"
 #include "app/widget_pool.h"
-#include "tests/support/loaded_course.h"
-#include "app/qt_translations.h"
 #include "tests/app/course_run.h"
+#include "tests/support/loaded_course.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,15 +22,6 @@
 
 namespace cuaderno {
 namespace {
-
-void typeKeys(QWidget* target, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
 
 void commitText(QWidget* target, const QString& text) {
     QInputMethodEvent event;

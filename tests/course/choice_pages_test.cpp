@@ -4,6 +4,7 @@
 #include "pages/choice/option_group_record.h"
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/course_in_memory.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
@@ -13,27 +14,20 @@
 namespace cuaderno {
 namespace {
 
-class ChoicePages : public ::testing::TestWithParam<int> {
+class ChoicePages : public ::testing::TestWithParam<int>, protected CourseInMemory {
   protected:
     void SetUp() override { record = OptionGroupsRecord::read(loadedCourse().page(GetParam())); }
     void start() {
-        course = std::make_unique<PageSequencer>(loadedCourse(), store, sound);
-        pages = registerCoursePages(*course);
-        course->launch();
-        course->timeline().goTo(GetParam());
+        startOn(GetParam());
         course->tick();
     }
     const DisplayObject& option(int k, int j) {
         return course->object(record.groups[k].options[j].name);
     }
     void pick(int k, int j) { course->chose(course->id(record.groups[k].options[j].name), 0); }
-    qint64 points() const { return course->counters().value(PageSequencer::unitOf(GetParam())); }
+    qint64 points() const { return pointsOfUnitWith(GetParam()); }
 
     OptionGroupsRecord record;
-    MemoryStore store;
-    TestSoundSystem sound;
-    std::unique_ptr<PageSequencer> course;
-    std::unique_ptr<CoursePages> pages;
 };
 
 TEST_P(ChoicePages, RightPicksScoreOnceAndComeBackWrongOnesCostEveryTime) {

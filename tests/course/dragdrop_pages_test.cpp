@@ -4,6 +4,7 @@
 #include "pages/dragdrop/drag_drop_record.h"
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/course_in_memory.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
@@ -269,13 +270,10 @@ TEST(DragDropRecords, WordsOfTheRecordingsThatOtherPagesShare) {
 }
 
 // A course of its own, with the page shown and its objects at hand.
-class DragDropPages : public ::testing::TestWithParam<int> {
+class DragDropPages : public ::testing::TestWithParam<int>, protected CourseInMemory {
   protected:
     void start() {
-        course = std::make_unique<PageSequencer>(loadedCourse(), store, sound);
-        pages = registerCoursePages(*course);
-        course->launch();
-        course->timeline().goTo(GetParam());
+        startOn(GetParam());
         course->tick();
     }
     const DisplayObject& tile(int k) { return course->object(record.tiles[k].name); }
@@ -292,13 +290,9 @@ class DragDropPages : public ::testing::TestWithParam<int> {
         course->pointerUp(course->pointer());
         course->tick();
     }
-    qint64 points() const { return course->counters().value(PageSequencer::unitOf(GetParam())); }
+    qint64 points() const { return pointsOfUnitWith(GetParam()); }
 
     const DragDropRecord record = DragDropRecord::read(loadedCourse().page(GetParam()));
-    MemoryStore store;
-    TestSoundSystem sound;
-    std::unique_ptr<PageSequencer> course;
-    std::unique_ptr<CoursePages> pages;
 };
 
 TEST_P(DragDropPages, EachTileThatBelongsScoresOnceAndComesBackPlaced) {

@@ -3,6 +3,7 @@
 #include "pages/hangman/hangman_record.h"
 #include "pages/page_table.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/course_in_memory.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
@@ -12,27 +13,17 @@
 namespace cuaderno {
 namespace {
 
-class HangmanRun {
+class HangmanRun : public CourseInMemory {
   public:
     explicit HangmanRun(int page) : page_(page) {}
-    void start() {
-        course = std::make_unique<PageSequencer>(loadedCourse(), store, sound);
-        pages = registerCoursePages(*course);
-        course->launch();
-        course->timeline().goTo(page_);
-    }
+    void start() { startOn(page_); }
     void press(int key) {
         const QString name = QString(QChar(kLetterKeys[key])) + QString::number(page_);
         const QPointF centre = course->object(name).rect.center();
         course->pointerDown(centre);
         course->pointerUp(centre);
     }
-    void press(const QString& name) {
-        ASSERT_TRUE(course->stage().isShown(course->id(name))) << name.toStdString();
-        const QPointF centre = course->object(name).rect.center();
-        course->pointerDown(centre);
-        course->pointerUp(centre);
-    }
+    void press(const QString& name) { tap(name); }
     DisplayObject& object(const char* stem) {
         return course->object(QString::fromLatin1(stem) + QString::number(page_));
     }
@@ -40,12 +31,7 @@ class HangmanRun {
         return course->object(QString(QChar(kLetterKeys[key])) + QString::number(page_))
             .backgroundColor;
     }
-    qint64 points() const { return course->counters().value(PageSequencer::unitOf(page_)); }
-
-    MemoryStore store;
-    TestSoundSystem sound;
-    std::unique_ptr<PageSequencer> course;
-    std::unique_ptr<CoursePages> pages;
+    qint64 points() const { return pointsOfUnitWith(page_); }
 
   private:
     int page_;

@@ -3,6 +3,7 @@
 #include "pages/page_table.h"
 #include "pages/typed/typed_answer_record.h"
 #include "shell/page_sequencer.h"
+#include "tests/support/course_in_memory.h"
 #include "tests/support/loaded_course.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_sound_system.h"
@@ -12,27 +13,11 @@
 namespace cuaderno {
 namespace {
 
-class TypedPages : public ::testing::TestWithParam<int> {
+class TypedPages : public ::testing::TestWithParam<int>, protected CourseInMemory {
   protected:
-    void start() {
-        course = std::make_unique<PageSequencer>(loadedCourse(), store, sound);
-        pages = registerCoursePages(*course);
-        course->launch();
-        course->timeline().goTo(GetParam());
-    }
-    void tap(const QString& name) {
-        const QPointF centre = course->object(name).rect.center();
-        ASSERT_TRUE(course->stage().isShown(course->id(name))) << name.toStdString();
-        course->pointerDown(centre);
-        course->pointerUp(centre);
-    }
+    void start() { startOn(GetParam()); }
     QString box(int k) const { return QStringLiteral("texto%1_%2").arg(GetParam()).arg(k); }
     int unit() const { return PageSequencer::unitOf(GetParam()); }
-
-    MemoryStore store;
-    TestSoundSystem sound;
-    std::unique_ptr<PageSequencer> course;
-    std::unique_ptr<CoursePages> pages;
 };
 
 TEST_P(TypedPages, RightAnswersTypedSmallScoreOnceWrongOnesCostEveryTime) {
