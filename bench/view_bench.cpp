@@ -9,6 +9,7 @@
 // its idle work. "Back to back" turns leave it no time at all.
 //   XDG_RUNTIME_DIR=<its folder> QT_QPA_PLATFORM=offscreen build/bin/bench_view
 #include "app/application.h"
+#include "app/pointer_input.h"
 #include "app/qt_sound_system.h"
 #include "app/sqlite_store.h"
 #include "bench/learner_path.h"
@@ -86,9 +87,21 @@ struct OnScreen {
         event.setTimestamp(clockMs);
         QApplication::sendEvent(viewport, &event);
     }
+    // A learner swipes where nothing on the page takes the press: the first such row.
+    double freeRow() {
+        const Stage& stage = course().stage();
+        for (double y : {400.0, 770.0, 250.0, 600.0, 700.0, 300.0, 500.0}) {
+            const DisplayObject* hit = stage.object(stage.hitTest({400, y}));
+            if (!hit || (!actsAtPress(hit->kind) && !hit->editable &&
+                         hit->kind != ObjectKind::Chooser && hit->kind != ObjectKind::PushButton))
+                return y;
+        }
+        return 400;
+    }
     void flick() {
         clockMs += 1000;
-        const QPointF track[] = {{400, 400}, {340, 402}, {260, 405}, {200, 406}};
+        const double y = freeRow();
+        const QPointF track[] = {{400, y}, {340, y + 2}, {260, y + 5}, {200, y + 6}};
         mouse(QEvent::MouseButtonPress, track[0]);
         for (int i = 1; i < 4; ++i) {
             clockMs += 16;
