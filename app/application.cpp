@@ -117,6 +117,10 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&tickSoon_, &QTimer::timeout, this, [this] {
         tick_.start();  // the next one a whole frame later
         tick();
+        // An overdue periodic tick, run just before this one, took its frame for shown:
+        // the frame of this tick is still to come, and idle work waits for it.
+        if (tick_.isActive())
+            awaitingFrame_ = true;
     });
     connect(&tick_, &QTimer::timeout, this, [this] {
         // A frame's time has passed: whatever the last event showed is on screen.
