@@ -211,6 +211,14 @@ void Application::planWarmUp() {
                              ControlKind::RadioButton, ControlKind::LineEdit}) {
         warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });
     }
+    // The unit menu's chooser: its first paint with an item lays out the item view and
+    // draws its frame in the style, which the first entry to the menu would otherwise do.
+    warmUp_.push_back([this] {
+        PooledControl* chooser = pool_.acquire(ControlKind::Chooser, kNoObject);
+        chooser->chooser()->addItem(QStringLiteral("1"));
+        chooser->widget->grab();
+        pool_.release(chooser);
+    });
     // A page of options shows up to fifteen radio buttons at once: as many, one a step,
     // held until all are made.
     constexpr int kMostOptionsShown = 15;
