@@ -219,6 +219,11 @@ void Application::planWarmUp() {
         chooser->widget->grab();
         pool_.release(chooser);
     });
+    // The unit menu's summary card, the largest card, which its first entry would draw.
+    warmUp_.push_back([this] {
+        stageView_.drawCardAhead(unitMenuSummary(), view_.transform().m11(),
+                                 view_.viewport()->devicePixelRatioF());
+    });
     // A page of options shows up to fifteen radio buttons at once: as many, one a step,
     // held until all are made.
     constexpr int kMostOptionsShown = 15;
