@@ -117,6 +117,10 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&tickSoon_, &QTimer::timeout, this, [this] {
         tick_.start();  // the next one a whole frame later
         tick();
+        // An overdue periodic tick, run just before this one, took its frame for shown:
+        // the frame of this tick is still to come, and idle work waits for it.
+        if (tick_.isActive())
+            awaitingFrame_ = true;
     });
     connect(&tick_, &QTimer::timeout, this, [this] {
         // A frame's time has passed: whatever the last event showed is on screen.
@@ -207,6 +211,19 @@ void Application::planWarmUp() {
                              ControlKind::RadioButton, ControlKind::LineEdit}) {
         warmUp_.push_back([this, kind] { pool_.release(pool_.acquire(kind, kNoObject)); });
     }
+    // The unit menu's chooser: its first paint with an item lays out the item view and
+    // draws its frame in the style, which the first entry to the menu would otherwise do.
+    warmUp_.push_back([this] {
+        PooledControl* chooser = pool_.acquire(ControlKind::Chooser, kNoObject);
+        chooser->chooser()->addItem(QStringLiteral("1"));
+        chooser->widget->grab();
+        pool_.release(chooser);
+    });
+    // The unit menu's summary card, the largest card, which its first entry would draw.
+    warmUp_.push_back([this] {
+        stageView_.drawCardAhead(unitMenuSummary(), view_.transform().m11(),
+                                 view_.viewport()->devicePixelRatioF());
+    });
     // A page of options shows up to fifteen radio buttons at once: as many, one a step,
     // held until all are made.
     constexpr int kMostOptionsShown = 15;

@@ -592,6 +592,17 @@ void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
         pictures_.drawing(name, pictures_.fitted(name, box), scale);
 }
 
+void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio) {
+    ObjectItem item(cards_);
+    item.setAppearance(appearanceOf(object, false));
+    // Painted once onto a pixel at that scale: the card is drawn and kept whole.
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.setDevicePixelRatio(ratio);
+    QPainter painter(&pixel);
+    painter.scale(scale, scale);
+    item.paint(&painter, nullptr, nullptr);
+}
+
 void StageView::showControl(Shown& shown, const DisplayObject& o) {
     if (!shown.control)
         shown.control = pool_.acquire(controlKind(o), o.id);

@@ -159,6 +159,9 @@ class StageView {
     void preparePicture(const QString& name) { pictures_.renderer(name); }
     // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
     void drawAhead(const QString& name, QSizeF box, qreal scale);
+    // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
+    // `ratio`, would show it, ahead of its page.
+    void drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio);
 
     // What the view shows for an object, for tests and measurements; null when nothing.
     const ObjectItem* itemOf(ObjectId id) const;

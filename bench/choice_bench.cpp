@@ -3,79 +3,37 @@
 // brought to a painted frame, the first visit reported on its own (first_ms); and the
 // display tick that takes the options off once their page is left, with the view brought
 // in step.
-#include "app/application.h"
 #include "app/silent_sound_system.h"
-#include "app/sqlite_store.h"
-#include "tests/support/loaded_course.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <benchmark/benchmark.h>
+#include "bench/course_window.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace cuaderno {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // A fresh application per benchmark, so that its first turn onto a page is a first visit.
 class Window {
   public:
-    Window() : store_(SqliteProgressStore::open(folder_.path()).store) {
-        store_->write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        app_ = std::make_unique<Application>(loadedCourse(), *store_, sound_);
-        app_->start();
-        app_->view().resize(960, 1600);
-        (void)QTest::qWaitForWindowExposed(&app_->view());
-        while (!app_->warmedUp())
-            QCoreApplication::processEvents();
-        frame_ = QImage(app_->view().size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    PageSequencer& course() { return app_->course(); }
-    // What the learner's pause between two swipes gives the application: its idle work.
-    void rest() {
-        const Clock::time_point start = Clock::now();
-        do
-            QCoreApplication::processEvents();
-        while (!app_->lookedAhead() && msSince(start) < 150);
-    }
+    Window() : window_(sound_) {}
+    PageSequencer& course() { return window_.course(); }
+    void rest() { window_.rest(); }
     // Not timed: onto the page, and one tick there.
     void stand(int page) {
         course().timeline().goTo(page);
         course().tick();
-        app_->sync();
+        window_.app->sync();
     }
-    double turnTo(int page) {
-        const Clock::time_point start = Clock::now();
-        course().timeline().goTo(page);
-        app_->sync();
-        QPainter painter(&frame_);
-        app_->view().render(&painter);
-        return msSince(start);
-    }
+    double turnTo(int page) { return window_.turnTo(page); }
     double tick() {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         course().tick();
-        app_->sync();
+        window_.app->sync();
         return msSince(start);
     }
 
   private:
-    QTemporaryDir folder_;
     SilentSoundSystem sound_;
-    std::unique_ptr<SqliteProgressStore> store_;
-    std::unique_ptr<Application> app_;
-    QImage frame_;
+    CourseWindow window_;
 };
 
 void report(benchmark::State& state, std::vector<double> times) {
@@ -139,16 +97,5 @@ BENCHMARK(TickThatTakesOptionsOff)
 }  // namespace cuaderno
 
 int main(int argc, char** argv) {
-    // Offscreen, on the tests' screen that holds the whole 960 × 1600 window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CUADERNO_SCREEN_CONFIG);
-    QTemporaryDir scratch;
-    qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cuaderno::runOnTallScreen(argc, argv);
 }

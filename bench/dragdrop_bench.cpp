@@ -2,74 +2,37 @@
 // follow and settle steps); one drag frame as the application makes it, the tick, the
 // view brought in step and the moving tile's part of the window painted again; and a page
 // turn onto each of the twelve pages, painted, on the first visit and on later ones.
-#include "app/application.h"
 #include "app/silent_sound_system.h"
-#include "app/sqlite_store.h"
-#include "tests/support/loaded_course.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <benchmark/benchmark.h>
+#include "bench/course_window.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <numeric>
 
 namespace cuaderno {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kPages[] = {7, 14, 21, 29, 36, 43, 51, 58, 65, 73, 80, 87};
-constexpr double kLeastSwipeGapMs = 150;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct OnScreen {
-    OnScreen() {
-        store = SqliteProgressStore::open(SqliteProgressStore::defaultFolder()).store;
-        store->write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        app = std::make_unique<Application>(loadedCourse(), *store, sound);
-        app->start();
-        app->view().resize(960, 1600);
-        if (!QTest::qWaitForWindowExposed(&app->view()))
-            std::fprintf(stderr, "no window\n");
-        while (!app->warmedUp())
-            QCoreApplication::processEvents();
-        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
-        paint(frame.rect());
-    }
+    OnScreen() : window(sound), app(window.app) { paint(window.frame.rect()); }
+    // After a learner's pause, the move, the view in step and the window painted.
     double turnTo(int page) {
-        const Clock::time_point pause = Clock::now();
-        do
-            QCoreApplication::processEvents();
-        while (!app->lookedAhead() && msSince(pause) < kLeastSwipeGapMs);
-        const Clock::time_point start = Clock::now();
+        window.rest();
+        const BenchClock::time_point start = BenchClock::now();
         app->course().timeline().goTo(page);
         app->sync();
-        paint(frame.rect());
+        paint(window.frame.rect());
         return msSince(start);
     }
-    void paint(const QRect& area) {
-        QPainter painter(&frame);
-        // As the window repaints a part of itself: only what lies in it is drawn.
-        app->view().QWidget::render(&painter, area.topLeft(), QRegion(area));
-    }
+    void paint(const QRect& area) { window.paint(area); }
     // Where an object lies on the window, in device pixels, with a pixel to spare.
     QRect onWindow(const QRectF& page) const {
         return app->view().mapFromScene(page).boundingRect().adjusted(-2, -2, 2, 2);
     }
 
     SilentSoundSystem sound;
-    std::unique_ptr<ProgressStore> store;
-    std::unique_ptr<Application> app;
-    QImage frame;
+    CourseWindow window;
+    std::unique_ptr<Application>& app;
 };
 
 OnScreen& screen() {
@@ -98,16 +61,11 @@ void PageTurnOntoDragDrop(benchmark::State& state) {
     std::vector<double> times;
     std::vector<int> pages;
     for (auto _ : state) {
-        double pass = 0;
-        for (int page : kPages) {
-            on.turnTo(page - 1);
-            const double ms = on.turnTo(page);
-            times.push_back(ms);
-            pages.push_back(page);
-            pass += ms;
-        }
+        const std::vector<double> pass = turnsFromThePageBefore(on, kPages);
+        times.insert(times.end(), pass.begin(), pass.end());
+        pages.insert(pages.end(), std::begin(kPages), std::end(kPages));
         visited = true;
-        state.SetIterationTime(pass / 1e3 / std::size(kPages));
+        state.SetIterationTime(std::accumulate(pass.begin(), pass.end(), 0.0) / 1e3 / pass.size());
     }
     report(state, times, pages);
 }
@@ -170,22 +128,5 @@ BENCHMARK(DragFrame)->Arg(7)->Arg(14)->Arg(51)->Arg(73)->Unit(benchmark::kMicros
 }  // namespace cuaderno
 
 int main(int argc, char** argv) {
-    // Offscreen, on a screen that holds the whole 960 × 1600 window.
-    QTemporaryDir scratch;
-    const QString config = scratch.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1080,
-                       "height": 1920, "logicalDpi": 96, "logicalBaseDpi": 96}],
-                      "windowFrameMargins": false})");
-        file.close();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cuaderno::runOnTallScreen(argc, argv);
 }

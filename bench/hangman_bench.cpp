@@ -2,78 +2,31 @@
 // display tick while a game waits for a key (the per-tick handler stores tries left and
 // the 27 key colours, none of them changed), a key press with the commit that follows it,
 // and a page turn onto a hangman page brought to a painted frame.
-#include "app/application.h"
 #include "app/silent_sound_system.h"
-#include "app/sqlite_store.h"
-#include "tests/support/loaded_course.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <benchmark/benchmark.h>
+#include "bench/course_window.h"
+#include "engine/change_counting_store.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <numeric>
 
 namespace cuaderno {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kLeastSwipeGapMs = 150;
 const std::vector<int> kHangmanPages = {9, 16, 23, 31, 38, 45, 53, 60, 67, 75, 82, 89};
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Counts the writes that change a value: an idle tick must make none, so that the commit
-// after it has nothing to do.
-class ChangeCountingStore final : public ProgressStore {
-  public:
-    explicit ChangeCountingStore(std::unique_ptr<ProgressStore> inner) : inner_(std::move(inner)) {}
-    std::optional<StoreValue> read(const QString& key) const override { return inner_->read(key); }
-    void write(const QString& key, const StoreValue& value) override {
-        if (counting && inner_->read(key) != value)
-            ++changes;
-        inner_->write(key, value);
-    }
-    void commit() override { inner_->commit(); }
-    bool counting = false;
-    int changes = 0;
-
-  private:
-    std::unique_ptr<ProgressStore> inner_;
-};
-
+// The store counts the writes that change a value: an idle tick must make none, so that
+// the commit after it has nothing to do.
 struct OnScreen {
-    OnScreen() : store(SqliteProgressStore::open(SqliteProgressStore::defaultFolder()).store) {
-        store.write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        app = std::make_unique<Application>(loadedCourse(), store, sound);
-        app->start();
-        app->view().resize(960, 1600);
-        if (!QTest::qWaitForWindowExposed(&app->view()))
-            std::fprintf(stderr, "no window\n");
-        while (!app->warmedUp())
-            QCoreApplication::processEvents();
-        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    PageSequencer& course() { return app->course(); }
+    OnScreen()
+        : window(sound, [this](ProgressStore& sqlite) -> ProgressStore& {
+              store = std::make_unique<ChangeCountingStore>(sqlite);
+              return *store;
+          }) {}
+    PageSequencer& course() { return window.course(); }
+    // From wherever the course stands, after a learner's pause.
     double turnTo(int page) {
-        const Clock::time_point pause = Clock::now();
-        do
-            QCoreApplication::processEvents();
-        while (!app->lookedAhead() && msSince(pause) < kLeastSwipeGapMs);
-        const Clock::time_point start = Clock::now();
-        course().timeline().goTo(page);
-        app->sync();
-        QPainter painter(&frame);
-        app->view().render(&painter);
-        return msSince(start);
+        window.rest();
+        return window.turnTo(page);
     }
     void press(const QString& name) {
         const QPointF centre = course().object(name).rect.center();
@@ -82,9 +35,8 @@ struct OnScreen {
     }
 
     SilentSoundSystem sound;
-    ChangeCountingStore store;
-    std::unique_ptr<Application> app;
-    QImage frame;
+    std::unique_ptr<ChangeCountingStore> store;
+    CourseWindow window;
 };
 
 OnScreen& screen() {
@@ -96,11 +48,9 @@ void IdleTickOnHangmanPage(benchmark::State& state) {
     OnScreen& on = screen();
     on.turnTo(9);
     on.course().tick();  // the first tick begins the saved game
-    on.store.changes = 0;
-    on.store.counting = true;
+    const quint64 before = on.store->changes();
     on.course().tick();
-    on.store.counting = false;
-    state.counters["changed_keys"] = on.store.changes;
+    state.counters["changed_keys"] = double(on.store->changes() - before);
     for (auto _ : state)
         on.course().tick();
 }
@@ -153,14 +103,9 @@ void PageTurnOntoHangmanPage(benchmark::State& state) {
     OnScreen& on = screen();
     std::vector<double> times;
     for (auto _ : state) {
-        double pass = 0;
-        for (int page : kHangmanPages) {
-            on.turnTo(page - 1);
-            const double ms = on.turnTo(page);
-            times.push_back(ms);
-            pass += ms;
-        }
-        state.SetIterationTime(pass / 1e3 / kHangmanPages.size());
+        const std::vector<double> pass = turnsFromThePageBefore(on, kHangmanPages);
+        times.insert(times.end(), pass.begin(), pass.end());
+        state.SetIterationTime(std::accumulate(pass.begin(), pass.end(), 0.0) / 1e3 / pass.size());
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
@@ -172,22 +117,5 @@ BENCHMARK(PageTurnOntoHangmanPage)->Iterations(5)->UseManualTime()->Unit(benchma
 }  // namespace cuaderno
 
 int main(int argc, char** argv) {
-    // Offscreen, on a screen that holds the whole 960 × 1600 window.
-    QTemporaryDir scratch;
-    const QString config = scratch.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1080,
-                       "height": 1920, "logicalDpi": 96, "logicalBaseDpi": 96}],
-                      "windowFrameMargins": false})");
-        file.close();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cuaderno::runOnTallScreen(argc, argv);
 }

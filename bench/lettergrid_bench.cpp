@@ -2,66 +2,27 @@
 // saved entries that change every time), handled with its commit to the SQLite store;
 // and page turns onto the two largest grids, pages 5 and 85, painted at 960 × 1600, on
 // their first visit and on later ones.
-#include "app/application.h"
 #include "app/silent_sound_system.h"
-#include "app/sqlite_store.h"
-#include "tests/support/loaded_course.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <benchmark/benchmark.h>
+#include "bench/course_window.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 namespace cuaderno {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // The application in a window of its own, on a store in a folder of its own.
 struct GridsOnScreen {
-    GridsOnScreen() {
-        store = SqliteProgressStore::open(folder.path()).store;
-        store->write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        app = std::make_unique<Application>(loadedCourse(), *store, sound);
-        app->start();
-        app->view().resize(960, 1600);
-        if (!QTest::qWaitForWindowExposed(&app->view()))
-            std::fprintf(stderr, "no window\n");
-        while (!app->warmedUp())
-            QCoreApplication::processEvents();
-        frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    // The move, the view in step and the frame painted; the idle work between a
-    // learner's swipes is left to run first, untimed.
+    GridsOnScreen() : window(sound), app(window.app) {}
+    // The move, the view in step and the frame painted, in seconds; the idle work between
+    // a learner's swipes is left to run first, untimed.
     double turnTo(int page) {
-        const Clock::time_point settle = Clock::now();
-        do
-            QCoreApplication::processEvents();
-        while (!app->lookedAhead() && secondsSince(settle) < 0.15);
-        const Clock::time_point start = Clock::now();
-        app->course().timeline().goTo(page);
-        app->sync();
-        QPainter painter(&frame);
-        app->view().render(&painter);
-        return secondsSince(start);
+        window.rest();
+        return window.turnTo(page) / 1e3;
     }
 
-    QTemporaryDir folder;
     SilentSoundSystem sound;
-    std::unique_ptr<ProgressStore> store;
-    std::unique_ptr<Application> app;
-    QImage frame;
+    CourseWindow window;
+    std::unique_ptr<Application>& app;
 };
 
 GridsOnScreen& screen() {
@@ -116,9 +77,9 @@ void CheckOfPageFiveAllWrong(benchmark::State& state) {
         q = !q;
         for (DisplayObject* cell : cells)
             cell->text = q ? QStringLiteral("q") : QStringLiteral("x");
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         course.pointerDown(verify);  // the check, then the commit of what it changed
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(msSince(start) / 1e3);
         course.pointerUp(verify);
     }
     state.counters["cells"] = double(cells.size());
@@ -129,12 +90,5 @@ BENCHMARK(CheckOfPageFiveAllWrong)->UseManualTime()->Unit(benchmark::kMicrosecon
 }  // namespace cuaderno
 
 int main(int argc, char** argv) {
-    // Offscreen, on a screen tall enough for the whole 960 × 1600 window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + CUADERNO_SCREEN_CONFIG);
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cuaderno::runOnTallScreen(argc, argv);
 }

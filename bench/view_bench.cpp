@@ -8,22 +8,17 @@
 // come no closer than about 150 ms: the frame reaches the window and the application does
 // its idle work. "Back to back" turns leave it no time at all.
 //   XDG_RUNTIME_DIR=<its folder> QT_QPA_PLATFORM=offscreen build/bin/bench_view
-#include "app/application.h"
+#include "app/pointer_input.h"
 #include "app/qt_sound_system.h"
-#include "app/sqlite_store.h"
+#include "bench/course_window.h"
 #include "bench/learner_path.h"
 #include "bench/process_figures.h"
-#include "tests/support/loaded_course.h"
 
-#include <QApplication>
 #include <QAudioDevice>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFile>
 #include <QMediaDevices>
 #include <QMouseEvent>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -38,12 +33,7 @@
 namespace cuaderno {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kLeastSwipeGapMs = 150;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 QtSoundSystem& sound() {
     static QtSoundSystem* shared = new QtSoundSystem(QtSoundSystem::defaultFolder());
@@ -52,19 +42,14 @@ QtSoundSystem& sound() {
 
 // One run of the application with a store of its own, its window at 960 × 1600.
 struct OnScreen {
-    OnScreen() {
-        store = SqliteProgressStore::open(home.path()).store;
-        store->write(QStringLiteral("nome"), QStringLiteral("Ana"));
-        store->write(QStringLiteral("frame"), qint64(2));
-        store->commit();
-        app = std::make_unique<Application>(loadedCourse(), *store, sound());
-        app->start();
-        app->view().resize(960, 1600);
-        if (!QTest::qWaitForWindowExposed(&app->view()))
-            std::fprintf(stderr, "no window\n");
+    OnScreen()
+        : window(sound(),
+                 [](ProgressStore& store) -> ProgressStore& {
+                     store.write(QStringLiteral("frame"), qint64(2));
+                     return store;
+                 }),
+          app(window.app) {
         // The learner's first page turn comes long after the idle work that follows start-up.
-        while (!app->warmedUp())
-            QCoreApplication::processEvents();
         paint();
         idle();
     }
@@ -86,9 +71,21 @@ struct OnScreen {
         event.setTimestamp(clockMs);
         QApplication::sendEvent(viewport, &event);
     }
+    // A learner swipes where nothing on the page takes the press: the first such row.
+    double freeRow() {
+        const Stage& stage = course().stage();
+        for (double y : {400.0, 770.0, 250.0, 600.0, 700.0, 300.0, 500.0}) {
+            const DisplayObject* hit = stage.object(stage.hitTest({400, y}));
+            if (!hit || (!actsAtPress(hit->kind) && !hit->editable &&
+                         hit->kind != ObjectKind::Chooser && hit->kind != ObjectKind::PushButton))
+                return y;
+        }
+        return 400;
+    }
     void flick() {
         clockMs += 1000;
-        const QPointF track[] = {{400, 400}, {340, 402}, {260, 405}, {200, 406}};
+        const double y = freeRow();
+        const QPointF track[] = {{400, y}, {340, y + 2}, {260, y + 5}, {200, y + 6}};
         mouse(QEvent::MouseButtonPress, track[0]);
         for (int i = 1; i < 4; ++i) {
             clockMs += 16;
@@ -132,19 +129,13 @@ struct OnScreen {
         return msSince(start);
     }
     // Until the idle work is done, for no longer than a learner leaves between swipes.
-    void idle() {
-        const Clock::time_point start = Clock::now();
-        do
-            QCoreApplication::processEvents();
-        while (!app->lookedAhead() && msSince(start) < kLeastSwipeGapMs);
-    }
+    void idle() { window.rest(); }
     // The frame as the window shows it: the whole viewport painted at once, which also
     // takes the update that the turn asked for, so no paint is left for later.
     void paint() { app->view().viewport()->repaint(); }
 
-    QTemporaryDir home;
-    std::unique_ptr<ProgressStore> store;
-    std::unique_ptr<Application> app;
+    CourseWindow window;
+    std::unique_ptr<Application>& app;
     quint64 clockMs = 0;
 };
 
@@ -325,22 +316,5 @@ BENCHMARK(IdleOnAPageWhereNothingMoves)->Iterations(1)->UseManualTime()->Unit(be
 int main(int argc, char** argv) {
     // As the application does: large buffers go back to the system when they are freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // Offscreen, on a screen that holds the whole 960 × 1600 window.
-    QTemporaryDir scratch;
-    const QString config = scratch.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1080,
-                       "height": 1920, "logicalDpi": 96, "logicalBaseDpi": 96}],
-                      "windowFrameMargins": false})");
-        file.close();
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cuaderno::runOnTallScreen(argc, argv);
 }

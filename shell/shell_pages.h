@@ -20,6 +20,8 @@ void recordResumePage(PageSequencer& course);                 // loop2
 // The pages that one move can lead to from the page shown (the home and menu buttons, a
 // swipe either way within the rules, "Acceder" to the unit chosen), the likeliest last.
 std::vector<int> pagesOneMoveFrom(const PageSequencer& course);
+// The unit menu's summary ("texto") as its set-up makes it, before its text comes.
+DisplayObject unitMenuSummary();
 
 constexpr const char* kWelcome = "Usuario(a):";
 

@@ -77,6 +77,15 @@ DisplayObject control(ObjectKind kind, const char* name, QRectF rect) {
 
 }  // namespace
 
+DisplayObject unitMenuSummary() {
+    DisplayObject summary = control(ObjectKind::Text, "texto", QRectF(65, 150, 350, 500));
+    summary.textColor = 0x0000FF;
+    summary.border = false;
+    summary.multiline = true;
+    summary.look.style = QStringLiteral("menuSummary");
+    return summary;
+}
+
 void setUpUnitMenu(PageSequencer& course) {
     Stage& stage = course.stage();
     course.channel().playPageTurn();
@@ -92,7 +101,7 @@ void setUpUnitMenu(PageSequencer& course) {
     }
     // Centred on the page, and "Acceder" inside the summary's card.
     DisplayObject chooser = control(ObjectKind::Chooser, "sumario_obj", QRectF(140, 100, 200, 44));
-    DisplayObject summary = control(ObjectKind::Text, "texto", QRectF(65, 150, 350, 500));
+    DisplayObject summary = unitMenuSummary();
     DisplayObject button = control(ObjectKind::PushButton, "botao", QRectF(140, 590, 200, 44));
     chooser.visible = summary.visible = button.visible = false;
     course.menu.chooser = stage.add(std::move(chooser));
@@ -111,12 +120,6 @@ void setUpUnitMenu(PageSequencer& course) {
     unitChooser.currentItem = 0;
     course.handlers().attachTo(course.menu.chooser, EventKind::Change, QStringLiteral("periodo"),
                                [&course](const Event& e) { chooseUnit(course, e.value); });
-
-    DisplayObject& summaryText = *stage.object(course.menu.summary);
-    summaryText.textColor = 0x0000FF;
-    summaryText.border = false;
-    summaryText.multiline = true;
-    summaryText.look.style = QStringLiteral("menuSummary");
 
     stage.object(course.menu.button)->text = QStringLiteral("Acceder");
 
