@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -34,6 +35,9 @@ constexpr int kOutputRate = 44100;
 // silence it closes, and the next playback opens it again.
 constexpr int kRestAfterMs = 300;
 constexpr int kCloseAfterMs = 10'000;
+// Long enough for the sound server to tell of a closed output and be answered, on a local
+// socket, many times over.
+constexpr unsigned long kSettleAfterCloseMs = 100;
 // Decoded samples kept for later playbacks: the four recordings of the largest listening
 // page (4.8 MiB) and the page-turn sound.
 constexpr qint64 kKeptBytes = 5 << 20;
@@ -196,7 +200,14 @@ QtSoundSystem::~QtSoundSystem() {
     // A reading still running reports to this object; what it posts is dropped with it.
     readers_.waitForDone();
     running_.clear();
+    if (!output_)
+        return;
     output_.reset();
+    // Closing the output changes the sink's state on the sound server, which then tells
+    // Qt's PulseAudio engine; the engine asks about the sink and takes the answer on a
+    // thread of its own. At exit Qt 6.4 tears that engine down without waiting for an
+    // answer still on its way, and libpulse aborts the process: let it arrive first.
+    QThread::msleep(kSettleAfterCloseMs);
 }
 
 QString QtSoundSystem::defaultFolder() {
