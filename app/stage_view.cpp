@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace cuaderno {
 
@@ -437,6 +438,8 @@ struct StageView::Shown {
 
     PictureItem* picture = nullptr;
     QRectF pictureRect;
+    // The object as its item, picture or control last showed it, while they still show it.
+    std::optional<DisplayObject> last;
 
     PooledControl* control = nullptr;
     // What the control last showed of its object.
@@ -536,6 +539,10 @@ void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
         proxy->show();
         return;
     }
+    // Item and picture follow from the object and its place in the stack alone.
+    if (shown.last && shown.z == z && *shown.last == object)
+        return;
+    shown.last = object;
     const bool hasPicture = !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
                             pictures_.renderer(object.look.picture);
     if (hasPicture || shown.picture)
@@ -607,6 +614,11 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
     if (!shown.control)
         shown.control = pool_.acquire(controlKind(o), o.id);
     PooledControl& control = *shown.control;
+    // A control shows only what its object holds, but for a radio button's check, which a
+    // press may change under it and the object then puts back.
+    if (shown.last && control.kind != ControlKind::RadioButton && *shown.last == o)
+        return;
+    shown.last = o;
     QWidget* widget = control.widget;
     if (shown.rect != o.rect)
         control.proxy->setGeometry(o.rect);
@@ -705,6 +717,7 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
 }
 
 void StageView::hide(Shown& shown) {
+    shown.last.reset();
     if (shown.item)
         shown.item->hide();
     if (shown.picture)
