@@ -305,8 +305,15 @@ namespace {
 std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     // The page shown first: its own drawings stay.
     std::vector<int> pages{course.page()};
-    for (int page : pagesOneMoveFrom(course))
-        pages.insert(pages.begin() + 1, page);
+    // Back on the unit menu from a unit, the next unit's cover before the one chosen, which
+    // every entry to the menu sets back to the first unit.
+    if (course.page() == 2 && unitOf(cameFrom) != 0 && unitCover(unitOf(cameFrom) + 1) != 0)
+        pages.push_back(unitCover(unitOf(cameFrom) + 1));
+    const size_t likeliest = pages.size();
+    for (int page : pagesOneMoveFrom(course)) {
+        if (std::find(pages.begin(), pages.end(), page) == pages.end())
+            pages.insert(pages.begin() + likeliest, page);
+    }
     const auto add = [&pages](int page) {
         if (page != 0 && std::find(pages.begin(), pages.end(), page) == pages.end())
             pages.push_back(page);
@@ -318,8 +325,6 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     const int last = forward.empty() ? course.page() : forward.back();
     if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty())
         add(unitCover(unitOf(last) + 1));
-    if (course.page() == 2 && unitOf(cameFrom) != 0)
-        add(unitCover(unitOf(cameFrom) + 1));
     return pages;
 }
 
