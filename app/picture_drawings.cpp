@@ -198,12 +198,20 @@ void PictureDrawings::keep(const QString& file, QImage image, quint64 set) {
 
 // Older drawings go first; what is under way stays, and so, for a drawing ahead, does what
 // the same set asked for. False when what stays leaves no room.
+//
+// Room made for a drawing ahead is given back on the drawing thread, before the drawing it
+// makes room for: a page-sized image going back to the system takes a millisecond or two,
+// which the frame just painted waits for when it comes from the GUI thread.
 bool PictureDrawings::makeRoom(qint64 needed, qint64 budget, bool sparingTheSet) {
+    std::vector<QImage> released;
     while (bytes_ + needed > budget && !kept_.empty() &&
            !(sparingTheSet && kept_.back().set == set_)) {
         bytes_ -= bytesFor(kept_.back().image.size());
+        released.push_back(std::move(kept_.back().image));
         kept_.pop_back();
     }
+    if (sparingTheSet && !released.empty())
+        drawer_.start([released = std::move(released)] {});
     return bytes_ + needed <= budget;
 }
 
