@@ -1,13 +1,13 @@
 #include "app/picture_drawings.h"
 
-#include <QMutex>
 #include <QPainter>
 #include <QRunnable>
 #include <QSvgRenderer>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace cuaderno {
 
@@ -50,8 +50,8 @@ struct PictureDrawings::Work {
     QSize pixels;
     std::atomic<bool> begun = false;
     std::atomic<bool> finished = false;
-    QMutex mutex;
-    QWaitCondition done;
+    std::mutex mutex;
+    std::condition_variable done;
     QImage image;  // under `mutex`
 
     void run() {
@@ -63,17 +63,16 @@ struct PictureDrawings::Work {
                 drawn = drawPicture(renderer, pixels);
         }
         {
-            QMutexLocker lock(&mutex);
+            const std::lock_guard lock(mutex);
             image = std::move(drawn);
             finished = true;
         }
-        done.wakeAll();
+        done.notify_all();
     }
 
     QImage await() {
-        QMutexLocker lock(&mutex);
-        while (!finished)
-            done.wait(&mutex);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return finished.load(); });
         return std::exchange(image, QImage());
     }
 };
