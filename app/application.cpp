@@ -298,6 +298,10 @@ void Application::warmUpStep() {
 
 namespace {
 
+// Drawn ahead of forward swipes: a page-sized picture takes the drawing thread about as
+// long as a few page turns that come back to back.
+constexpr int kSwipesAhead = 5;
+
 // After the pages one move away, the likeliest first: those that the next forward swipes
 // lead to, which a learner turning pages quickly reaches with no idle time between; and
 // towards a unit's end and on the unit menu, the cover of the unit after it, since learners
@@ -318,7 +322,7 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
         if (page != 0 && std::find(pages.begin(), pages.end(), page) == pages.end())
             pages.push_back(page);
     };
-    const std::vector<int> forward = pagesSwipedForwardFrom(course.page(), 3);
+    const std::vector<int> forward = pagesSwipedForwardFrom(course.page(), kSwipesAhead);
     for (int page : forward)
         add(page);
     // A unit's last page leads, by way of the menu, to the next unit's cover.
