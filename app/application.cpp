@@ -105,8 +105,6 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&tick_, &QTimer::timeout, this, &Application::tick);
     warmUpTimer_.setInterval(0);
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
-    lookAheadTimer_.setInterval(0);
-    connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
     view_.onFrame = [this] {
         awaitingFrame_ = false;
         planLookAhead();
@@ -282,8 +280,6 @@ void Application::resumeIdleWork() {
         return;
     if (warmUpPlanned_ && !warmUp_.empty() && !warmUpTimer_.isActive())
         warmUpTimer_.start();
-    if (!lookAhead_.empty() && !lookAheadTimer_.isActive())
-        lookAheadTimer_.start();
 }
 
 void Application::warmUpStep() {
@@ -300,43 +296,88 @@ void Application::warmUpStep() {
     step();
 }
 
-// A page-sized SVG drawn for the first time takes a good part of a frame. The pictures of
-// the pages one move away, by a swipe to either side or by the home button, are drawn at
-// the size they would be shown at, one per idle step after the frame.
+namespace {
+
+// Drawn ahead of forward swipes: a page-sized picture takes the drawing thread about as
+// long as a few page turns that come back to back.
+constexpr int kSwipesAhead = 5;
+
+// After the pages one move away, the likeliest first: those that the next forward swipes
+// lead to, which a learner turning pages quickly reaches with no idle time between; and
+// towards a unit's end and on the unit menu, the cover of the unit after it, since learners
+// mostly take the units in order.
+std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
+    // The page shown first: its own drawings stay.
+    std::vector<int> pages{course.page()};
+    // Back on the unit menu from a unit, the next unit's cover before the one chosen, which
+    // every entry to the menu sets back to the first unit.
+    if (course.page() == 2 && unitOf(cameFrom) != 0 && unitCover(unitOf(cameFrom) + 1) != 0)
+        pages.push_back(unitCover(unitOf(cameFrom) + 1));
+    const size_t likeliest = pages.size();
+    for (int page : pagesOneMoveFrom(course)) {
+        if (std::find(pages.begin(), pages.end(), page) == pages.end())
+            pages.insert(pages.begin() + likeliest, page);
+    }
+    const auto add = [&pages](int page) {
+        if (page != 0 && std::find(pages.begin(), pages.end(), page) == pages.end())
+            pages.push_back(page);
+    };
+    const std::vector<int> forward = pagesSwipedForwardFrom(course.page(), kSwipesAhead);
+    for (int page : forward)
+        add(page);
+    // A unit's last page leads, by way of the menu, to the next unit's cover.
+    const int last = forward.empty() ? course.page() : forward.back();
+    if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty())
+        add(unitCover(unitOf(last) + 1));
+    return pages;
+}
+
+}  // namespace
+
+// A page-sized SVG drawn for the first time takes a good part of a frame. Once a page's
+// frame is shown, the pictures of the pages that the learner may turn to next are drawn off
+// the GUI thread at the size they would be shown at, so that turns coming back to back, with
+// no idle time between them, find them drawn too.
 void Application::planLookAhead() {
-    std::pair<std::vector<int>, qreal> from(pagesOneMoveFrom(course_), view_.deviceScale());
+    if (course_.page() != shownPage_) {
+        cameFrom_ = shownPage_;
+        shownPage_ = course_.page();
+    }
+    std::pair<std::vector<int>, qreal> from(pagesToDrawAhead(course_, cameFrom_),
+                                            view_.deviceScale());
     if (from == lookedAheadFrom_)
         return;
     lookedAheadFrom_ = std::move(from);
-    lookAhead_.clear();
-    const auto collect = [this](const DisplayObject& object) {
-        const PictureUse use{object.look.picture, object.rect.size()};
-        if (std::find(lookAhead_.begin(), lookAhead_.end(), use) == lookAhead_.end())
-            lookAhead_.push_back(use);
+    stageView_.beginDrawingAhead();
+    struct PictureUse {
+        QString name;
+        QSizeF box;
+        bool operator==(const PictureUse&) const = default;
     };
-    // Taken from the back, so the likeliest page comes first.
+    std::vector<PictureUse> uses;
+    const auto collect = [&uses](const DisplayObject& object) {
+        const PictureUse use{object.look.picture, object.rect.size()};
+        if (std::find(uses.begin(), uses.end(), use) == uses.end())
+            uses.push_back(use);
+    };
+    // The header's buttons come and go with the pages: they are always wanted. The
+    // overlays, hidden until a press opens them, are not.
+    for (const ObjectLayout& layout : course_.content().shellObjects) {
+        if (layout.object.visible)
+            forEachPicture({layout}, collect);
+    }
     for (int page : lookedAheadFrom_.first)
         forEachPicture(course_.content().page(page).objects, collect);
-    lookAheadTimer_.start();
-}
-
-void Application::lookAheadStep() {
-    if (idleWorkWaits()) {
-        lookAheadTimer_.stop();
-        return;
-    }
-    if (lookAhead_.empty()) {
-        lookAheadTimer_.stop();
-        return;
-    }
-    const PictureUse use = std::move(lookAhead_.back());
-    lookAhead_.pop_back();
-    stageView_.drawAhead(use.name, use.box, lookedAheadFrom_.second);
+    for (const PictureUse& use : uses)
+        stageView_.drawAhead(use.name, use.box, lookedAheadFrom_.second);
 }
 
 bool Application::lookedAhead() const {
-    return lookAhead_.empty() &&
-           lookedAheadFrom_ == std::pair(pagesOneMoveFrom(course_), view_.deviceScale());
+    return stageView_.drawnAhead() &&
+           lookedAheadFrom_ ==
+               std::pair(
+                   pagesToDrawAhead(course_, course_.page() == shownPage_ ? cameFrom_ : shownPage_),
+                   view_.deviceScale());
 }
 
 void Application::requestExit() {

@@ -45,7 +45,8 @@ class Application : public QObject, private PointerSink {
     bool frameDue() const { return tickSoon_.isActive(); }
     // Whether what a first visit would make is made already.
     bool warmedUp() const { return warmUpPlanned_ && warmUp_.empty(); }
-    // Whether the pictures of the pages one move from the one shown are drawn at its size.
+    // Whether the pictures of the pages the learner may turn to next are drawn at the size
+    // they would be shown at.
     bool lookedAhead() const;
     // Brings the view in step with the stage at once.
     void sync();
@@ -70,7 +71,6 @@ class Application : public QObject, private PointerSink {
     void planWarmUp();
     void warmUpStep();
     void planLookAhead();
-    void lookAheadStep();
 
     ChangeCountingStore store_;
     PageSequencer course_;
@@ -87,15 +87,10 @@ class Application : public QObject, private PointerSink {
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
     std::vector<PooledControl*> warmFields_;  // lent to the pool's warm-up until it ends
-    bool awaitingFrame_ = false;  // an event's frame is still to be painted
-    QTimer lookAheadTimer_;
-    struct PictureUse {
-        QString name;
-        QSizeF box;
-        bool operator==(const PictureUse&) const = default;
-    };
-    std::vector<PictureUse> lookAhead_;
+    bool awaitingFrame_ = false;              // an event's frame is still to be painted
     std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
+    int shownPage_ = 0;                                   // when the pictures were last drawn ahead
+    int cameFrom_ = 0;                                    // the page shown before it
     QSocketNotifier* signals_ = nullptr;
 };
 

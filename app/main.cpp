@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/qt_translations.h"
 #include "app/qt_sound_system.h"
+#include "app/qt_translations.h"
 #include "app/sqlite_store.h"
 #include "content/content_error.h"
 

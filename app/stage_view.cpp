@@ -336,7 +336,7 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         return;
     }
     const qreal ratio = painter->device()->devicePixelRatio();
-    const QPixmap drawing = library_.drawing(name_, size_, world.m11() * ratio);
+    const QImage drawing = library_.drawing(name_, size_, world.m11() * ratio);
     if (drawing.isNull())
         return;
     // Laid on whole device pixels one for one, the drawing stays as sharp as the SVG.
@@ -344,8 +344,8 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const QPointF at(std::round(corner.x()), std::round(corner.y()));
     painter->save();
     painter->resetTransform();
-    painter->drawPixmap(QRectF(at / ratio, QSizeF(drawing.size()) / ratio), drawing,
-                        QRectF(drawing.rect()));
+    painter->drawImage(QRectF(at / ratio, QSizeF(drawing.size()) / ratio), drawing,
+                       QRectF(drawing.rect()));
     painter->restore();
 }
 
@@ -356,8 +356,13 @@ namespace {
 // The page shown, the three one move away and room for the small pictures.
 constexpr qreal kPagesOfDrawings = 5;
 
-qint64 bytesOf(const QPixmap& pixmap) {
-    return qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+// Measured against the page at the size it is drawn now, older sizes going first.
+qint64 drawingBudget(qreal scale) {
+    return qint64(kPagesOfDrawings * Stage::kWidth * Stage::kHeight * scale * scale * 4);
+}
+
+QString pathOf(const QString& name) {
+    return QStringLiteral(":/art/") + name;
 }
 
 }  // namespace
@@ -372,7 +377,7 @@ QSvgRenderer* PictureLibrary::renderer(const QString& name) {
     auto it = renderers_.constFind(name);
     if (it != renderers_.cend())
         return *it;
-    const QString path = QStringLiteral(":/art/") + name;
+    const QString path = pathOf(name);
     QSvgRenderer* renderer = nullptr;
     if (QFile::exists(path)) {
         renderer = new QSvgRenderer(path);
@@ -397,35 +402,16 @@ QSizeF PictureLibrary::fitted(const QString& name, QSizeF box) {
     return natural * std::min(box.width() / natural.width(), box.height() / natural.height());
 }
 
-QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
-    const QSize pixels = (size * scale).toSize();
-    if (pixels.isEmpty())
-        return QPixmap();
-    auto it = std::find_if(drawings_.begin(), drawings_.end(), [&](const Drawing& d) {
-        return d.pixmap.size() == pixels && d.name == name;
-    });
-    if (it != drawings_.end()) {
-        drawings_.splice(drawings_.begin(), drawings_, it);
-        return it->pixmap;
-    }
-    // Measured against the page at the size it is drawn now, older sizes going first; room
-    // is made before the new drawing, so that the old and the new are never all held.
-    const qreal page = Stage::kWidth * Stage::kHeight * scale * scale * 4;
-    const qint64 needed = qint64(pixels.width()) * pixels.height() * 4;
-    while (drawingBytes_ + needed > kPagesOfDrawings * page && !drawings_.empty()) {
-        drawingBytes_ -= bytesOf(drawings_.back().pixmap);
-        drawings_.pop_back();
-    }
-    QPixmap pixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    if (QSvgRenderer* picture = renderer(name)) {
-        QPainter painter(&pixmap);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        picture->render(&painter);
-    }
-    drawings_.push_front({name, pixmap});
-    drawingBytes_ += bytesOf(pixmap);
-    return pixmap;
+QImage PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
+    QSvgRenderer* picture = renderer(name);
+    if (!picture)
+        return QImage();
+    return drawings_.drawing(pathOf(name), (size * scale).toSize(), *picture, drawingBudget(scale));
+}
+
+void PictureLibrary::drawAhead(const QString& name, QSizeF size, qreal scale) {
+    if (renderer(name))
+        drawings_.drawAhead(pathOf(name), (size * scale).toSize(), drawingBudget(scale));
 }
 
 // ---- StageView
@@ -596,7 +582,7 @@ void StageView::showPicture(Shown& shown, const DisplayObject& object, qreal z) 
 
 void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
     if (pictures_.renderer(name))
-        pictures_.drawing(name, pictures_.fitted(name, box), scale);
+        pictures_.drawAhead(name, pictures_.fitted(name, box), scale);
 }
 
 void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/picture_drawings.h"
 #include "app/widget_pool.h"
 #include "engine/stage.h"
 
@@ -135,16 +136,15 @@ class PictureLibrary {
     QSizeF fitted(const QString& name, QSizeF box);
     // The picture `size` page units large at `scale` device pixels a unit. Drawings are
     // kept for as long as there is room for the pages around the one shown.
-    QPixmap drawing(const QString& name, QSizeF size, qreal scale);
+    QImage drawing(const QString& name, QSizeF size, qreal scale);
+    // Has the drawing made off the GUI thread, ahead of the page that shows it.
+    void drawAhead(const QString& name, QSizeF size, qreal scale);
+    PictureDrawings& drawings() { return drawings_; }
+    const PictureDrawings& drawings() const { return drawings_; }
 
   private:
-    struct Drawing {
-        QString name;
-        QPixmap pixmap;
-    };
     QHash<QString, QSvgRenderer*> renderers_;  // null for a name that has no file
-    std::list<Drawing> drawings_;              // the most recently used first
-    qint64 drawingBytes_ = 0;
+    PictureDrawings drawings_;
 };
 
 // Mirrors the stage into the scene. Each sync compares every shown object with what was
@@ -157,8 +157,13 @@ class StageView {
     void sync(const Stage& stage);
     // Reads and parses a picture ahead of the first page that shows it.
     void preparePicture(const QString& name) { pictures_.renderer(name); }
-    // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
+    // Draws a picture as an object `box` large would show it at `scale`, ahead of the page,
+    // off the GUI thread.
     void drawAhead(const QString& name, QSizeF box, qreal scale);
+    // A new set of drawings ahead begins; those not yet begun are not wanted any more.
+    void beginDrawingAhead() { pictures_.drawings().beginAhead(); }
+    // Whether every drawing asked for ahead has arrived.
+    bool drawnAhead() const { return pictures_.drawings().settled(); }
     // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
     // `ratio`, would show it, ahead of its page.
     void drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio);

@@ -125,13 +125,16 @@ struct OnScreen {
         }
         while (app->frameDue())
             QCoreApplication::processEvents();
-        paint();
+        // The frame the application paints itself, as soon as the scene has taken the
+        // tick's changes; a tick that changed nothing on screen paints none. A repaint
+        // forced before the scene took them would leave the application's own paint for
+        // the next turn, which back to back would then pay for two frames.
+        QCoreApplication::sendPostedEvents();
         return msSince(start);
     }
     // Until the idle work is done, for no longer than a learner leaves between swipes.
     void idle() { window.rest(); }
-    // The frame as the window shows it: the whole viewport painted at once, which also
-    // takes the update that the turn asked for, so no paint is left for later.
+    // The whole viewport painted at once.
     void paint() { app->view().viewport()->repaint(); }
 
     CourseWindow window;

@@ -20,6 +20,12 @@ void recordResumePage(PageSequencer& course);                 // loop2
 // The pages that one move can lead to from the page shown (the home and menu buttons, a
 // swipe either way within the rules, "Acceder" to the unit chosen), the likeliest last.
 std::vector<int> pagesOneMoveFrom(const PageSequencer& course);
+// The pages that up to `count` forward swipes in a row lead to from `page`, nearest first.
+std::vector<int> pagesSwipedForwardFrom(int page, int count);
+// The cover that "Acceder" leads to for `unit`, 1 to 4; 0 for any other.
+int unitCover(int unit);
+// The unit that `page` belongs to, 1 to 4; 0 for the start page and the unit menu.
+int unitOf(int page);
 // The unit menu's summary ("texto") as its set-up makes it, before its text comes.
 DisplayObject unitMenuSummary();
 

@@ -61,12 +61,27 @@ std::vector<int> pagesOneMoveFrom(const PageSequencer& course) {
         // "Acceder" leads to the cover of the unit chosen.
         bool known = false;
         const int unit = course.periodoSelecionado.toInt(&known);
-        if (known && unit >= 1 && unit <= 4)
-            add(3 + 22 * (unit - 1));
+        if (known)
+            add(unitCover(unit));
     } else if (!refusedForward(page)) {
         add(page + 1);
     }
     return pages;
+}
+
+std::vector<int> pagesSwipedForwardFrom(int page, int count) {
+    std::vector<int> pages;
+    while (int(pages.size()) < count && page < Timeline::kLastPage && !refusedForward(page))
+        pages.push_back(++page);
+    return pages;
+}
+
+int unitCover(int unit) {
+    return unit >= 1 && unit <= 4 ? 3 + 22 * (unit - 1) : 0;
+}
+
+int unitOf(int page) {
+    return page >= 3 && page <= Timeline::kLastPage ? (page - 3) / 22 + 1 : 0;
 }
 
 }  // namespace cuaderno

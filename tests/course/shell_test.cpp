@@ -214,5 +214,20 @@ TEST_F(Course, ThePagesOneMoveAwayFollowTheButtonsTheSwipeRulesAndTheUnitChosen)
     }
 }
 
+// And ahead of forward swipes: they stop where a swipe stops, at a unit's end and at the menu.
+TEST(SwipesAhead, StopWhereTheSwipeRulesStopThem) {
+    const std::pair<std::pair<int, int>, std::vector<int>> cases[] = {
+        {{1, 5}, {2}},           {{2, 5}, {}},  {{3, 2}, {4, 5}},
+        {{21, 5}, {22, 23, 24}}, {{24, 5}, {}}, {{88, 5}, {89, 90}}};
+    for (const auto& [from, expected] : cases)
+        EXPECT_EQ(pagesSwipedForwardFrom(from.first, from.second), expected) << from.first;
+    EXPECT_EQ(unitOf(2), 0);
+    EXPECT_EQ(unitOf(24), 1);
+    EXPECT_EQ(unitOf(25), 2);
+    EXPECT_EQ(unitOf(90), 4);
+    EXPECT_EQ(unitCover(unitOf(46) + 1), 47);
+    EXPECT_EQ(unitCover(5), 0) << "no unit after the last";
+}
+
 }  // namespace
 }  // namespace cuaderno
