@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/deferred_sound_system.h"
+#include "app/fonts_ahead.h"
 #include "app/qt_translations.h"
 #include "app/sound_module_loader.h"
 #include "app/sqlite_store.h"
@@ -16,6 +17,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
     // The installed desktop entry, so that the desktop shows the window with its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("cuaderno"));
     cuaderno::installSpanishQtTexts(qt);
+    // Joined when main ends, an early return included.
+    const std::jthread fontsAhead(&cuaderno::prepareFontsAhead);
     const bool measureStartup = qt.arguments().contains(QStringLiteral("--measure-startup"));
 
     const QString folder = cuaderno::SqliteProgressStore::defaultFolder();
