@@ -87,13 +87,8 @@ class Application : public QObject, private PointerSink {
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
     std::vector<PooledControl*> warmFields_;  // lent to the pool's warm-up until it ends
-    bool awaitingFrame_ = false;  // an event's frame is still to be painted
+    bool awaitingFrame_ = false;              // an event's frame is still to be painted
     QTimer lookAheadTimer_;
-    struct PictureUse {
-        QString name;
-        QSizeF box;
-        bool operator==(const PictureUse&) const = default;
-    };
     std::vector<PictureUse> lookAhead_;
     std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
     QSocketNotifier* signals_ = nullptr;

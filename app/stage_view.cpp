@@ -391,16 +391,31 @@ QSvgRenderer* PictureLibrary::renderer(const QString& name) {
 
 QSizeF PictureLibrary::fitted(const QString& name, QSizeF box) {
     const QSvgRenderer* picture = renderer(name);
-    const QSizeF natural = picture ? QSizeF(picture->defaultSize()) : QSizeF();
-    if (natural.isEmpty())
-        return box;
-    return natural * std::min(box.width() / natural.width(), box.height() / natural.height());
+    return fittedInto(picture ? QSizeF(picture->defaultSize()) : QSizeF(), box);
+}
+
+void PictureLibrary::drawOnThread(std::vector<PictureUse> uses, qreal scale) {
+    if (onThread_.valid())
+        takeDrawnOnThread();
+    onThread_ = std::async(std::launch::async,
+                           [uses = std::move(uses), scale] { return drawOnImages(uses, scale); });
+}
+
+void PictureLibrary::takeDrawnOnThread() {
+    for (PictureOnImage& drawn : onThread_.get()) {
+        // As it was drawn, as a pixmap the view drew itself would be: no conversion.
+        const QPixmap pixmap = QPixmap::fromImage(std::move(drawn.image), Qt::NoFormatConversion);
+        drawingBytes_ += bytesOf(pixmap);
+        drawings_.push_back({drawn.name, pixmap});
+    }
 }
 
 QPixmap PictureLibrary::drawing(const QString& name, QSizeF size, qreal scale) {
     const QSize pixels = (size * scale).toSize();
     if (pixels.isEmpty())
         return QPixmap();
+    if (onThread_.valid())
+        takeDrawnOnThread();
     auto it = std::find_if(drawings_.begin(), drawings_.end(), [&](const Drawing& d) {
         return d.pixmap.size() == pixels && d.name == name;
     });

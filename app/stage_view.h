@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pictures_on_thread.h"
 #include "app/widget_pool.h"
 #include "engine/stage.h"
 
@@ -9,6 +10,7 @@
 #include <QStaticText>
 
 #include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -136,8 +138,13 @@ class PictureLibrary {
     // The picture `size` page units large at `scale` device pixels a unit. Drawings are
     // kept for as long as there is room for the pages around the one shown.
     QPixmap drawing(const QString& name, QSizeF size, qreal scale);
+    // Draws the pictures on a thread of their own, for `drawing` to take when it is first
+    // asked for one rather than draw them again.
+    void drawOnThread(std::vector<PictureUse> uses, qreal scale);
 
   private:
+    void takeDrawnOnThread();
+
     struct Drawing {
         QString name;
         QPixmap pixmap;
@@ -145,6 +152,7 @@ class PictureLibrary {
     QHash<QString, QSvgRenderer*> renderers_;  // null for a name that has no file
     std::list<Drawing> drawings_;              // the most recently used first
     qint64 drawingBytes_ = 0;
+    std::future<std::vector<PictureOnImage>> onThread_;
 };
 
 // Mirrors the stage into the scene. Each sync compares every shown object with what was
@@ -159,6 +167,10 @@ class StageView {
     void preparePicture(const QString& name) { pictures_.renderer(name); }
     // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
     void drawAhead(const QString& name, QSizeF box, qreal scale);
+    // The same for several pictures, on a thread of their own while the window is set up.
+    void drawAheadOnThread(std::vector<PictureUse> uses, qreal scale) {
+        pictures_.drawOnThread(std::move(uses), scale);
+    }
     // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
     // `ratio`, would show it, ahead of its page.
     void drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio);

@@ -47,6 +47,29 @@ TEST(ViewTest, StartPageShowsTheNamePanel) {
     EXPECT_EQ(view.itemOf(run.id("boasVindas")), nullptr) << "the welcome line waits for a name";
 }
 
+// The first page's pictures are drawn on a thread while the window is set up; what the
+// view then shows must be what it would have drawn itself, pixel for pixel, and at the
+// size it asks for.
+TEST(ViewTest, PicturesDrawnOnAThreadAreTheViewsOwn) {
+    const QSizeF box(Stage::kWidth, Stage::kHeight);
+    const qreal scale = 1.5;
+    PictureLibrary own;
+    const QImage drawnHere = own.drawing(QStringLiteral("start.svg"),
+                                         own.fitted(QStringLiteral("start.svg"), box), scale)
+                                 .toImage();
+    PictureLibrary ahead;
+    ahead.drawOnThread({{QStringLiteral("start.svg"), box}, {QStringLiteral("none.svg"), box}},
+                       scale);
+    const QPixmap taken = ahead.drawing(QStringLiteral("start.svg"),
+                                        ahead.fitted(QStringLiteral("start.svg"), box), scale);
+    EXPECT_EQ(taken.toImage(), drawnHere);
+    EXPECT_EQ(taken.cacheKey(), ahead
+                                    .drawing(QStringLiteral("start.svg"),
+                                             ahead.fitted(QStringLiteral("start.svg"), box), scale)
+                                    .cacheKey())
+        << "kept, not drawn again";
+}
+
 TEST(ViewTest, TypedNamesReachTheStoreComposed) {
     struct Case {
         const char* how;
