@@ -4,16 +4,36 @@
 
 namespace cuaderno {
 
-DeferredSoundSystem::DeferredSoundSystem(Maker make) : make_(std::move(make)) {}
+DeferredSoundSystem::DeferredSoundSystem(Maker make, Preparation prepare)
+    : make_(std::move(make)), prepare_(std::move(prepare)) {}
 
 DeferredSoundSystem::~DeferredSoundSystem() {
+    // The preparation has no way to stop; word of its end finds nothing once this is gone.
+    if (preparing_.valid())
+        preparing_.wait();
     if (real_)
         real_->setEndHandler(nullptr);
 }
 
 void DeferredSoundSystem::ready() {
+    if (made_ || preparing_.valid())
+        return;
+    if (!prepare_) {
+        makeNow();
+        return;
+    }
+    preparing_ = std::async(std::launch::async, [this, prepare = std::move(prepare_)] {
+        prepare();
+        QMetaObject::invokeMethod(
+            &madeHere_, [this] { makeNow(); }, Qt::QueuedConnection);
+    });
+}
+
+void DeferredSoundSystem::makeNow() {
     if (made_)
         return;
+    if (preparing_.valid())
+        preparing_.wait();
     made_ = true;
     real_ = make_();
     make_ = nullptr;
@@ -48,11 +68,12 @@ bool DeferredSoundSystem::load(const QString& media) {
 }
 
 SoundSystem::Playback DeferredSoundSystem::play(const QString& media) {
-    if (!made_) {
+    if (!made_ && !preparing_.valid()) {
         const Playback own = next_++;
         waitingPlays_.emplace(own, media);
         return own;
     }
+    makeNow();
     return start(media);
 }
 

@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<cuaderno::CourseContent> content;
     std::unique_ptr<cuaderno::Application> app;
     // The sound comes once the window is up; what the first page plays waits for it.
-    cuaderno::DeferredSoundSystem sound(&cuaderno::loadSoundModule);
+    const QString soundModule = cuaderno::soundModulePath();
+    cuaderno::DeferredSoundSystem sound(
+        [soundModule] { return cuaderno::loadSoundModule(soundModule); },
+        [soundModule] { cuaderno::preloadSoundModule(soundModule); });
     try {
         content = std::make_unique<cuaderno::CourseContent>(reading.get());
         app = std::make_unique<cuaderno::Application>(*content, *opened.store, sound);
@@ -104,8 +107,12 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
             sound.ready();
-            if (measureStartup)
+            if (measureStartup) {
+                // Brought up all the same, so that a run that only measures still tells of a
+                // missing module or recording.
+                sound.makeNow();
                 app->requestExit();
+            }
         });
     };
     // A window that is never painted (hidden at its start) does not keep the course silent.

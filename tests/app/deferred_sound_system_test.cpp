@@ -1,7 +1,12 @@
 #include "app/deferred_sound_system.h"
 #include "tests/support/test_sound_system.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace cuaderno {
 namespace {
@@ -63,6 +68,47 @@ TEST(DeferredSound, WithNoRealSystemWaitingPlaysEndUnreportedAndLaterOnesDoNotSt
     EXPECT_FALSE(sound.isPlaying(turn));
     EXPECT_EQ(sound.play(QStringLiteral("audio4_1")), 0u);
     EXPECT_FALSE(sound.load(QStringLiteral("audio4_1")));
+}
+
+// The preparation runs on a thread of its own; the real system is made on the test's
+// thread, when word of the preparation's end arrives or when a play cannot wait for it.
+TEST(DeferredSound, APlayDuringThePreparationWaitsForItAndGetsTheRealAnswer) {
+    for (const bool pressEarly : {true, false}) {
+        std::atomic<bool> prepared = false;
+        const std::thread::id here = std::this_thread::get_id();
+        std::thread::id madeOn;
+        TestSoundSystem* real = nullptr;
+        DeferredSoundSystem sound(
+            [&] {
+                madeOn = std::this_thread::get_id();
+                EXPECT_TRUE(prepared);
+                auto made = std::make_unique<TestSoundSystem>();
+                made->unavailable.insert(QStringLiteral("audio4_1"));
+                real = made.get();
+                return made;
+            },
+            [&] {
+                EXPECT_NE(std::this_thread::get_id(), here);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                prepared = true;
+            });
+        const auto turn = sound.play(QStringLiteral("PASSAR"));
+        sound.ready();
+        EXPECT_EQ(real, nullptr) << "ready returns before the preparation ends";
+        if (pressEarly) {
+            // No sound can start for it: the press must hear so at once.
+            EXPECT_EQ(sound.play(QStringLiteral("audio4_1")), 0u);
+            ASSERT_NE(real, nullptr);
+        } else {
+            while (!real)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        EXPECT_EQ(madeOn, here);
+        EXPECT_TRUE(sound.isPlaying(turn));
+        EXPECT_EQ(real->log.first(), QStringLiteral("play PASSAR"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(real->log.count(QStringLiteral("play PASSAR")), 1) << "made once";
+    }
 }
 
 }  // namespace
