@@ -165,15 +165,6 @@ void Application::watchSignals() {
     });
 }
 
-void Application::start() {
-    course_.launch();
-    sync();
-    view_.show();
-    tick_.start();
-    // Once the first frame is up and before the learner's first page turn.
-    QTimer::singleShot(kWarmUpDelayMs, this, &Application::planWarmUp);
-}
-
 namespace {
 
 template <typename Use>
@@ -200,6 +191,23 @@ int mostFieldsOnAPage(const CourseContent& content) {
 }
 
 }  // namespace
+
+void Application::start() {
+    course_.launch();
+    // Shown first, so that the page's scale is known: the first page's pictures are drawn
+    // at it on a thread of their own while its objects are laid out here.
+    view_.show();
+    stageView_.beginDrawingAhead();
+    forEachPicture(course_.content().page(course_.page()).objects,
+                   [this](const DisplayObject& object) {
+                       stageView_.drawAhead(object.look.picture, object.rect.size(),
+                                            view_.deviceScale());
+                   });
+    sync();
+    tick_.start();
+    // Once the first frame is up and before the learner's first page turn.
+    QTimer::singleShot(kWarmUpDelayMs, this, &Application::planWarmUp);
+}
 
 // What a first visit to a page would otherwise make while the learner waits: one control
 // of each kind and every picture's parsed SVG. Made one at a time, between events.

@@ -1,6 +1,8 @@
 #include "app/application.h"
-#include "app/qt_sound_system.h"
+#include "app/deferred_sound_system.h"
+#include "app/fonts_ahead.h"
 #include "app/qt_translations.h"
+#include "app/sound_module_loader.h"
 #include "app/sqlite_store.h"
 #include "content/content_error.h"
 
@@ -12,10 +14,14 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
+
+constexpr int kSoundAtTheLatestMs = 1000;
 
 // For --measure-startup: milliseconds since the kernel started this process, to the
 // resolution of its clock ticks.
@@ -55,12 +61,17 @@ int main(int argc, char** argv) {
     // Recordings come and go as pages are turned: their large buffers go back to the
     // system when they are freed, rather than growing the heap for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The course content needs nothing of Qt's start, so it is read meanwhile.
+    std::future<cuaderno::CourseContent> reading =
+        std::async(std::launch::async, [] { return cuaderno::CourseContent::load(); });
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cuaderno"));
     QApplication::setApplicationDisplayName(QStringLiteral("Cuaderno"));
     // The installed desktop entry, so that the desktop shows the window with its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("cuaderno"));
     cuaderno::installSpanishQtTexts(qt);
+    // Joined when main ends, an early return included.
+    const std::jthread fontsAhead(&cuaderno::prepareFontsAhead);
     const bool measureStartup = qt.arguments().contains(QStringLiteral("--measure-startup"));
 
     const QString folder = cuaderno::SqliteProgressStore::defaultFolder();
@@ -71,29 +82,41 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<cuaderno::CourseContent> content;
     std::unique_ptr<cuaderno::Application> app;
-    cuaderno::QtSoundSystem sound(cuaderno::QtSoundSystem::defaultFolder());
+    // The sound comes once the window is up; what the first page plays waits for it.
+    const QString soundModule = cuaderno::soundModulePath();
+    cuaderno::DeferredSoundSystem sound(
+        [soundModule] { return cuaderno::loadSoundModule(soundModule); },
+        [soundModule] { cuaderno::preloadSoundModule(soundModule); });
     try {
-        content = std::make_unique<cuaderno::CourseContent>(cuaderno::CourseContent::load());
+        content = std::make_unique<cuaderno::CourseContent>(reading.get());
         app = std::make_unique<cuaderno::Application>(*content, *opened.store, sound);
     } catch (const cuaderno::ContentError& error) {
         std::fprintf(stderr, "cuaderno: the course content is damaged: %s\n", error.what());
         return 2;
     }
 
-    if (measureStartup) {
-        // Once the first frame has been painted and handed to the window system.
-        app->view().onFirstFrame = [&app] {
-            QTimer::singleShot(0, app.get(), [&app] {
+    app->view().onFirstFrame = [&app, &sound, measureStartup] {
+        QTimer::singleShot(0, app.get(), [&app, &sound, measureStartup] {
+            if (measureStartup) {
+                // The first frame has been painted and handed to the window system.
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 std::printf("first frame: %.0f ms\nframe at: %lld ns\nVmHWM: %s\n",
                             msSinceProcessStart(), now.tv_sec * 1'000'000'000LL + now.tv_nsec,
                             peakMemory().c_str());
                 std::fflush(stdout);
+            }
+            sound.ready();
+            if (measureStartup) {
+                // Brought up all the same, so that a run that only measures still tells of a
+                // missing module or recording.
+                sound.makeNow();
                 app->requestExit();
-            });
-        };
-    }
+            }
+        });
+    };
+    // A window that is never painted (hidden at its start) does not keep the course silent.
+    QTimer::singleShot(kSoundAtTheLatestMs, app.get(), [&sound] { sound.ready(); });
     // The store's own tidying (folding its log into the database, saving again where it
     // could not) runs between events, never inside one, and seldom enough to let an idle
     // course sleep.

@@ -2,10 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
+#include <QResource>
 
 #include <algorithm>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 namespace cuaderno {
 
@@ -55,12 +62,33 @@ QRectF rectOf(const RecordReader& reader) {
     return rect;
 }
 
+// The bytes of a content file, compiled in (":/...") or on disk; nothing if it cannot be
+// read. The pages are read on threads that start before the application object, so this
+// makes no QObject (a QFile would): the first thread to make one is taken for Qt's main.
+std::optional<QByteArray> readBytes(const QString& path) {
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QResource resource(path);
+        if (!resource.isValid())
+            return std::nullopt;
+        return resource.uncompressedData();
+    }
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!in || !QFileInfo(path).isFile())
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    const std::string text = std::move(bytes).str();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
 QJsonObject readJson(const QString& path, const QString& shownName) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
         throw ContentError(shownName, QStringLiteral("(file)"), QStringLiteral("a readable file"));
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw ContentError(shownName, QStringLiteral("offset %1").arg(error.offset),
                            QStringLiteral("valid JSON (%1)").arg(error.errorString()));
@@ -191,41 +219,82 @@ CourseContent CourseContent::load() {
     return loadFrom(QStringLiteral(":/content"));
 }
 
+namespace {
+
+// One page's file: the objects of its layout, if it names one, then its own.
+PageContent loadPage(const QDir& dir, int page, QHash<QString, QJsonObject>& templates) {
+    auto open = [&](const QString& name) { return readJson(dir.filePath(name), name); };
+    const QString file = QStringLiteral("pages/page-%1.json").arg(page, 3, 10, QLatin1Char('0'));
+    const RecordReader reader(open(file), file);
+    PageContent pc;
+    pc.page = page;
+    pc.file = file;
+    if (reader.integer(QStringLiteral("page")) != page)
+        reader.fail(QStringLiteral("page"), QString::number(page));
+    pc.kind = reader.text(QStringLiteral("kind"));
+    if (pc.kind != expectedKind(page))
+        reader.fail(QStringLiteral("kind"), expectedKind(page));
+    if (reader.has(QStringLiteral("layout"))) {
+        const QString name =
+            QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
+        if (!templates.contains(name))
+            templates.insert(name, open(name));
+        pc.objects = parseTopLevel(RecordReader(templates.value(name), name),
+                                   QStringLiteral("objects"), page);
+    }
+    for (ObjectLayout& extra : parseTopLevel(reader, QStringLiteral("objects"), page))
+        pc.objects.push_back(std::move(extra));
+    pc.record = reader.has(QStringLiteral("record")) ? reader.child(QStringLiteral("record")).json()
+                                                     : QJsonObject();
+    return pc;
+}
+
+// Reading and checking the pages is most of the start-up's own work, and the pages do not
+// depend on each other: a few threads share them.
+int pageReaders() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+}  // namespace
+
 CourseContent CourseContent::loadFrom(const QString& folder) {
     CourseContent content;
     const QDir dir(folder);
     auto open = [&](const QString& name) { return readJson(dir.filePath(name), name); };
 
-    const QString shellFile = QStringLiteral("shell.json");
-    content.shellObjects =
-        parseTopLevel(RecordReader(open(shellFile), shellFile), QStringLiteral("objects"), 0);
-
-    QHash<QString, QJsonObject> templates;
-    for (int page = 1; page <= 90; ++page) {
-        const QString file =
-            QStringLiteral("pages/page-%1.json").arg(page, 3, 10, QLatin1Char('0'));
-        const RecordReader reader(open(file), file);
-        PageContent& pc = content.pages[page];
-        pc.page = page;
-        pc.file = file;
-        if (reader.integer(QStringLiteral("page")) != page)
-            reader.fail(QStringLiteral("page"), QString::number(page));
-        pc.kind = reader.text(QStringLiteral("kind"));
-        if (pc.kind != expectedKind(page))
-            reader.fail(QStringLiteral("kind"), expectedKind(page));
-        if (reader.has(QStringLiteral("layout"))) {
-            const QString name =
-                QStringLiteral("layouts/%1.json").arg(reader.text(QStringLiteral("layout")));
-            if (!templates.contains(name))
-                templates.insert(name, open(name));
-            pc.objects = parseTopLevel(RecordReader(templates.value(name), name),
-                                       QStringLiteral("objects"), page);
+    // Each reader takes every n-th page and keeps what went wrong with it, so that the
+    // fault reported is the one a reading in file order would have met first.
+    std::array<std::exception_ptr, 91> faults;
+    auto readPages = [&](int first, int step) {
+        QHash<QString, QJsonObject> templates;
+        for (int page = first; page <= 90; page += step) {
+            try {
+                content.pages[page] = loadPage(dir, page, templates);
+            } catch (...) {
+                faults[page] = std::current_exception();
+            }
         }
-        for (ObjectLayout& extra : parseTopLevel(reader, QStringLiteral("objects"), page))
-            pc.objects.push_back(std::move(extra));
-        pc.record = reader.has(QStringLiteral("record"))
-                        ? reader.child(QStringLiteral("record")).json()
-                        : QJsonObject();
+    };
+    const int readers = pageReaders();
+    std::exception_ptr shellFault;
+    {
+        std::vector<std::jthread> helpers;
+        for (int first = 2; first <= readers; ++first)
+            helpers.emplace_back(readPages, first, readers);
+        try {
+            const QString shellFile = QStringLiteral("shell.json");
+            content.shellObjects = parseTopLevel(RecordReader(open(shellFile), shellFile),
+                                                 QStringLiteral("objects"), 0);
+        } catch (...) {
+            shellFault = std::current_exception();
+        }
+        readPages(1, readers);
+    }
+    if (shellFault)
+        std::rethrow_exception(shellFault);
+    for (const std::exception_ptr& fault : faults) {
+        if (fault)
+            std::rethrow_exception(fault);
     }
 
     const QString outlineFile = QStringLiteral("course/outline.json");

@@ -2,33 +2,43 @@
 
 namespace cuaderno {
 
+// One look-up per field: a course holds some ten thousand of them, all read at start-up.
 QJsonValue RecordReader::required(const QString& field) const {
-    if (!object_.contains(field))
+    QJsonValue value = object_.value(field);
+    if (value.isUndefined())
         fail(field, QStringLiteral("a value (the field is missing)"));
-    return object_.value(field);
+    return value;
 }
 
-QString RecordReader::text(const QString& field) const {
-    const QJsonValue value = required(field);
+QString RecordReader::textOf(const QString& field, const QJsonValue& value) const {
     if (!value.isString())
         fail(field, QStringLiteral("a text"));
     return value.toString();
 }
 
-QString RecordReader::text(const QString& field, const QString& fallback) const {
-    return has(field) ? text(field) : fallback;
-}
-
-int RecordReader::integer(const QString& field) const {
-    const QJsonValue value = required(field);
+int RecordReader::integerOf(const QString& field, const QJsonValue& value) const {
     const double number = value.toDouble(0.5);
     if (!value.isDouble() || number != int(number))
         fail(field, QStringLiteral("a whole number"));
     return int(number);
 }
 
+QString RecordReader::text(const QString& field) const {
+    return textOf(field, required(field));
+}
+
+QString RecordReader::text(const QString& field, const QString& fallback) const {
+    const QJsonValue value = object_.value(field);
+    return value.isUndefined() ? fallback : textOf(field, value);
+}
+
+int RecordReader::integer(const QString& field) const {
+    return integerOf(field, required(field));
+}
+
 int RecordReader::integer(const QString& field, int fallback) const {
-    return has(field) ? integer(field) : fallback;
+    const QJsonValue value = object_.value(field);
+    return value.isUndefined() ? fallback : integerOf(field, value);
 }
 
 int RecordReader::amount(const QString& field) const {
@@ -39,18 +49,18 @@ int RecordReader::amount(const QString& field) const {
 }
 
 double RecordReader::number(const QString& field, double fallback) const {
-    if (!has(field))
-        return fallback;
     const QJsonValue value = object_.value(field);
+    if (value.isUndefined())
+        return fallback;
     if (!value.isDouble())
         fail(field, QStringLiteral("a number"));
     return value.toDouble();
 }
 
 bool RecordReader::flag(const QString& field, bool fallback) const {
-    if (!has(field))
-        return fallback;
     const QJsonValue value = object_.value(field);
+    if (value.isUndefined())
+        return fallback;
     if (!value.isBool())
         fail(field, QStringLiteral("true or false"));
     return value.toBool();
@@ -61,7 +71,8 @@ QStringList RecordReader::texts(const QString& field, std::optional<int> count) 
     if (!value.isArray())
         fail(field, QStringLiteral("a list of texts"));
     QStringList out;
-    for (const QJsonValue& item : value.toArray()) {
+    const QJsonArray items = value.toArray();  // const, so that walking it copies nothing
+    for (const QJsonValue& item : items) {
         if (!item.isString())
             fail(field, QStringLiteral("a list of texts"));
         out << item.toString();
@@ -73,7 +84,8 @@ QStringList RecordReader::texts(const QString& field, std::optional<int> count) 
 
 std::vector<int> RecordReader::integers(const QString& field) const {
     std::vector<int> out;
-    for (const QJsonValue& item : array(field)) {
+    const QJsonArray items = array(field);
+    for (const QJsonValue& item : items) {
         if (!item.isDouble() || item.toDouble() != int(item.toDouble()))
             fail(field, QStringLiteral("a list of whole numbers"));
         out.push_back(item.toInt());
@@ -96,16 +108,18 @@ RecordReader RecordReader::child(const QString& field) const {
 }
 
 RecordReader RecordReader::element(const QJsonArray& array, int index, const QString& field) const {
-    const QString path = QStringLiteral("%1[%2]").arg(field).arg(index);
-    if (!array.at(index).isObject())
+    const QString path = field + u'[' + QString::number(index) + u']';
+    const QJsonValue value = array.at(index);
+    if (!value.isObject())
         fail(path, QStringLiteral("an object"));
-    return RecordReader(array.at(index).toObject(), file_, where(path));
+    return RecordReader(value.toObject(), file_, where(path));
 }
 
 Colour RecordReader::colour(const QString& field, Colour fallback) const {
-    if (!has(field))
+    const QJsonValue value = object_.value(field);
+    if (value.isUndefined())
         return fallback;
-    const QString name = text(field);
+    const QString name = textOf(field, value);
     bool ok = false;
     const Colour colour = name.mid(1).toUInt(&ok, 16);
     if (!ok || !name.startsWith('#') || name.size() != 7)

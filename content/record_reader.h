@@ -47,6 +47,8 @@ class RecordReader {
 
   private:
     QJsonValue required(const QString& field) const;
+    QString textOf(const QString& field, const QJsonValue& value) const;
+    int integerOf(const QString& field, const QJsonValue& value) const;
 
     QJsonObject object_;
     QString file_;

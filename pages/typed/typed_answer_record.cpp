@@ -24,7 +24,8 @@ std::vector<QStringList> readAnswers(const RecordReader& record) {
         if (!box.isArray() || box.toArray().isEmpty())
             record.fail(field, expected);
         QStringList answers;
-        for (const QJsonValue& answer : box.toArray()) {
+        const QJsonArray list = box.toArray();
+        for (const QJsonValue& answer : list) {
             if (!answer.isString() || answer.toString().isEmpty())
                 record.fail(field, expected);
             answers << answer.toString();

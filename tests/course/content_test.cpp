@@ -43,11 +43,15 @@ class BrokenCopy {
   public:
     BrokenCopy(const QString& file, const QByteArray& text) {
         copy(QStringLiteral(":/content"), dir_.path());
+        replace(file, text);
+    }
+    void replace(const QString& file, const QByteArray& text) {
         QFile out(dir_.filePath(file));
         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(text);
     }
+    void remove(const QString& file) { QFile::remove(dir_.filePath(file)); }
     std::string failure() const {
         try {
             CourseContent::loadFrom(dir_.path());
@@ -98,6 +102,23 @@ TEST(BrokenContent, MessagesNameTheFileTheFieldAndWhatWasExpected) {
         const std::string failure = broken.failure();
         EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
     }
+}
+
+// However the pages are shared out to be read, the fault reported is the first one in
+// file order: the shell, then the pages by number.
+TEST(BrokenContent, TheFirstFaultInFileOrderIsReported) {
+    BrokenCopy broken(QStringLiteral("pages/page-090.json"), "{");
+    broken.remove(QStringLiteral("pages/page-003.json"));
+    broken.replace(QStringLiteral("pages/page-002.json"), "[]");
+    EXPECT_NE(broken.failure().find("pages/page-002.json: (top level): expected an object"),
+              std::string::npos)
+        << broken.failure();
+    broken.replace(QStringLiteral("pages/page-002.json"), "{\"page\": 2, \"kind\": \"menu\"}");
+    EXPECT_NE(broken.failure().find("pages/page-003.json: (file): expected a readable file"),
+              std::string::npos)
+        << broken.failure();
+    broken.replace(QStringLiteral("shell.json"), "{\"objects\": 3}");
+    EXPECT_NE(broken.failure().find("shell.json: objects"), std::string::npos) << broken.failure();
 }
 
 }  // namespace

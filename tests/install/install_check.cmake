@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the program, its recordings,
 # its desktop entry and its icon land where the XDG conventions say, and that the
-# installed program starts, finds its recordings and ends by itself.
+# installed program starts, finds its sound module and its recordings and ends by itself.
 # cmake -DBUILD=<build folder> -DWORK=<scratch folder> -P install_check.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -35,6 +35,9 @@ execute_process(
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the installed program failed (${status}): ${err}")
+endif()
+if(err MATCHES "sound could not be loaded")
+    message(FATAL_ERROR "the installed program misses its sound module: ${err}")
 endif()
 if(err MATCHES "cannot be played")
     message(FATAL_ERROR "the installed program misses its recordings: ${err}")
