@@ -309,6 +309,7 @@ namespace {
 // Drawn ahead of forward swipes: a page-sized picture takes the drawing thread about as
 // long as a few page turns that come back to back.
 constexpr int kSwipesAhead = 5;
+constexpr int kUnitMenu = 2;
 
 // After the pages one move away, the likeliest first: those that the next forward swipes
 // lead to, which a learner turning pages quickly reaches with no idle time between; and
@@ -319,7 +320,7 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     std::vector<int> pages{course.page()};
     // Back on the unit menu from a unit, the next unit's cover before the one chosen, which
     // every entry to the menu sets back to the first unit.
-    if (course.page() == 2 && unitOf(cameFrom) != 0 && unitCover(unitOf(cameFrom) + 1) != 0)
+    if (course.page() == kUnitMenu && unitOf(cameFrom) != 0 && unitCover(unitOf(cameFrom) + 1) != 0)
         pages.push_back(unitCover(unitOf(cameFrom) + 1));
     const size_t likeliest = pages.size();
     for (int page : pagesOneMoveFrom(course)) {
@@ -333,10 +334,13 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     const std::vector<int> forward = pagesSwipedForwardFrom(course.page(), kSwipesAhead);
     for (int page : forward)
         add(page);
-    // A unit's last page leads, by way of the menu, to the next unit's cover.
+    // A unit's last page leads, by way of the menu, to the next unit's cover; the swipes
+    // from the start page end on the menu, whose every entry chooses the first unit.
     const int last = forward.empty() ? course.page() : forward.back();
     if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty())
         add(unitCover(unitOf(last) + 1));
+    else if (last == kUnitMenu && course.page() != kUnitMenu)
+        add(unitCover(1));
     return pages;
 }
 
