@@ -20,16 +20,22 @@ namespace cuaderno {
 
 namespace {
 
-// Sound queued ahead of what is heard: enough that a busy event loop does not starve
-// the output, little enough that a cut playback is not heard for long after and that a
-// new one comes soon after the queue.
-constexpr qint64 kQueuedAheadUs = 40'000;
-// How often the queue is topped up while something plays.
-constexpr int kTopUpMs = 15;
+// Sound queued at the sound server ahead of what is heard. Whatever is queued when a
+// sound is cut is still heard before the next one starts, and a push-mode output cannot
+// drop it, so the queue is kept short; a busy event loop may then starve the output for
+// a moment, which is heard as a gap, never as a late start. Qt's PulseAudio output keeps
+// three quarters of its buffer queued and asks for a quarter at a time.
+constexpr qint64 kQueuedAheadUs = 20'000;
+constexpr qint64 kBufferUs = kQueuedAheadUs * 4 / 3;
+// How often the queue is topped up while something plays: about as often as the server
+// asks for more.
+constexpr int kTopUpMs = 5;
 // How soon to look again when the output has not yet taken every sample.
 constexpr int kRecheckMs = 20;
 // The output plays at this rate; recordings at other rates are stepped through.
 constexpr int kOutputRate = 44100;
+// A cut sound fades out over 5 ms instead of stopping dead, which clicks.
+constexpr qint64 kFadeFrames = kOutputRate * 5 / 1000;
 // Once nothing plays and what was queued has been heard, the output rests; a resting
 // output still has the sound server's timing reports wake the process, so after a long
 // silence it closes, and the next playback opens it again.
@@ -329,11 +335,11 @@ QtSoundSystem::Output* QtSoundSystem::output() {
     }
     auto opened = std::make_unique<Output>();
     opened->sink = std::make_unique<QAudioSink>(device, opened->feed.format());
-    opened->sink->setBufferSize(
-        qMax<qsizetype>(4096, opened->feed.format().bytesForDuration(kQueuedAheadUs)));
+    opened->sink->setBufferSize(opened->feed.format().bytesForDuration(kBufferUs));
     connect(opened->sink.get(), &QAudioSink::stateChanged, this,
             &QtSoundSystem::outputStateChanged);
     opened->topUp.setInterval(kTopUpMs);
+    opened->topUp.setTimerType(Qt::PreciseTimer);
     connect(&opened->topUp, &QTimer::timeout, this, [this] { output_->fill(); });
     opened->rest.setSingleShot(true);
     opened->rest.setInterval(kRestAfterMs);
@@ -444,7 +450,7 @@ void QtSoundSystem::forget(Playback playback) {
     running_.erase(playback);
     if (!output_)
         return;
-    output_->feed.remove(playback);
+    output_->feed.fadeOut(playback, kFadeFrames);
     if (running_.empty())
         rest();
 }
@@ -464,7 +470,7 @@ void QtSoundSystem::stopAll() {
         return;
     running_.clear();
     if (output_) {
-        output_->feed.clear();
+        output_->feed.fadeOutAll(kFadeFrames);
         rest();
     }
 }
@@ -482,6 +488,21 @@ QAudio::State QtSoundSystem::outputState(Playback playback) const {
 
 qint64 QtSoundSystem::takenUs(Playback playback) const {
     return output_ && running_.count(playback) ? output_->feed.givenUs(playback) : 0;
+}
+
+// What the server has played is what it was given less what it still holds, as far as
+// the room it tells of shows; it tells of room a quarter of its buffer at a time.
+qint64 QtSoundSystem::playedUs(Playback playback) const {
+    if (!output_ || !running_.count(playback))
+        return 0;
+    const SoundFeed& feed = output_->feed;
+    const qint64 start = feed.startOf(playback);
+    if (start < 0)
+        return 0;
+    const QAudioSink& sink = *output_->sink;
+    const qint64 held = std::max<qint64>(0, sink.bufferSize() - sink.bytesFree()) / 2;
+    const qint64 played = feed.givenFrames() - held - start;
+    return played > 0 ? played * 1'000'000 / kOutputRate : 0;
 }
 
 }  // namespace cuaderno

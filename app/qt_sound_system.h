@@ -36,8 +36,10 @@ std::shared_ptr<const MonoSamples> toMono(const DecodedRecording& recording);
 //
 // One audio output, opened at the first playback and kept while sounds come, plays every
 // playback from one feed that mixes them; a page turn or a press only hands the feed its
-// samples. While nothing plays the output rests, and after a long silence it closes, so
-// an idle application is not woken by it. Recordings
+// samples. The sound server holds little of the output ahead of what is heard, so a
+// sound that comes after a cut one is heard soon after it; a cut one fades out over a few
+// milliseconds. While nothing plays the output rests, and after a long silence it closes,
+// so an idle application is not woken by it. Recordings
 // are read and decoded ahead, on a thread of their own, when a page makes them; only the
 // latest used stay decoded, within a budget. A playback always starts from the beginning.
 //
@@ -69,6 +71,8 @@ class QtSoundSystem final : public QObject, public SoundSystem {
     QAudio::State outputState(Playback playback) const;
     // How much of the recording the output has taken so far, in microseconds.
     qint64 takenUs(Playback playback) const;
+    // How much of it the sound server has played so far, in microseconds.
+    qint64 playedUs(Playback playback) const;
     // The decoded samples kept for later playbacks, in bytes.
     qint64 keptBytes() const;
     // Waits for the recordings being read ahead.
