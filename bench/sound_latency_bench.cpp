@@ -1,6 +1,7 @@
-// From a press to sound on the real backend: play() until the output is active, until it
-// has taken the recording's first samples, and until the server has played them, right
-// after a cut and after silence. Needs a sound server; test.sh's null sink serves:
+// From a press to sound on the real backend: what play() itself takes, play() until the
+// output is active, until it has taken the recording's first samples, and until the
+// server has played them, right after a cut and after silence. Needs a sound server; test.sh's null
+// sink serves:
 //   XDG_RUNTIME_DIR=<its folder> build/bin/bench_sound_latency
 #include "app/qt_sound_system.h"
 
@@ -99,6 +100,21 @@ BENCHMARK(PressToFirstSamplesPlayed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+
+// What the press costs the event loop: play() alone, the output being fed on its own thread.
+bool returned(QtSoundSystem&, SoundSystem::Playback) {
+    return true;
+}
+
+void PressItself(benchmark::State& state) {
+    measure(state, returned);
+}
+BENCHMARK(PressItself)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+void PressItselfAfterSilence(benchmark::State& state) {
+    measure(state, returned, true);
+}
+BENCHMARK(PressItselfAfterSilence)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 void PressAfterSilenceToFirstSamplesTaken(benchmark::State& state) {
     measure(state, taken, true);
