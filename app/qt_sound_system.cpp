@@ -25,9 +25,9 @@ namespace {
 
 // Sound queued at the sound server ahead of what is heard. Whatever is queued when a
 // sound is cut is still heard before the next one starts, and a push-mode output cannot
-// drop it, so the queue is kept short; a busy event loop may then starve the output for
-// a moment, which is heard as a gap, never as a late start. Qt's PulseAudio output keeps
-// three quarters of its buffer queued and asks for a quarter at a time.
+// drop it, so the queue is kept short; the output is fed on a thread of its own, where
+// the event loop's busy moments cannot starve it. Qt's PulseAudio output keeps three
+// quarters of its buffer queued and asks for a quarter at a time.
 constexpr qint64 kQueuedAheadUs = 20'000;
 constexpr qint64 kBufferUs = kQueuedAheadUs * 4 / 3;
 // How often the queue is topped up while something plays: about as often as the server
