@@ -8,28 +8,37 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace cuaderno {
 
 namespace {
 
-// Sound queued ahead of what is heard: enough that a busy event loop does not starve
-// the output, little enough that a cut playback is not heard for long after and that a
-// new one comes soon after the queue.
-constexpr qint64 kQueuedAheadUs = 40'000;
-// How often the queue is topped up while something plays.
-constexpr int kTopUpMs = 15;
+// Sound queued at the sound server ahead of what is heard. Whatever is queued when a
+// sound is cut is still heard before the next one starts, and a push-mode output cannot
+// drop it, so the queue is kept short; the output is fed on a thread of its own, where
+// the event loop's busy moments cannot starve it. Qt's PulseAudio output keeps three
+// quarters of its buffer queued and asks for a quarter at a time.
+constexpr qint64 kQueuedAheadUs = 20'000;
+constexpr qint64 kBufferUs = kQueuedAheadUs * 4 / 3;
+// How often the queue is topped up while something plays: about as often as the server
+// asks for more.
+constexpr int kTopUpMs = 5;
 // How soon to look again when the output has not yet taken every sample.
 constexpr int kRecheckMs = 20;
 // The output plays at this rate; recordings at other rates are stepped through.
 constexpr int kOutputRate = 44100;
+// A cut sound fades out over 5 ms instead of stopping dead, which clicks.
+constexpr qint64 kFadeFrames = kOutputRate * 5 / 1000;
 // Once nothing plays and what was queued has been heard, the output rests; a resting
 // output still has the sound server's timing reports wake the process, so after a long
 // silence it closes, and the next playback opens it again.
@@ -154,33 +163,132 @@ std::shared_ptr<const MonoSamples> readRecording(const QString& path, QString& p
 
 }  // namespace
 
+// The audio output runs on a thread of its own, so that a page turn or any other busy
+// moment of the event loop cannot starve it and the queue at the server can stay short.
+// The feed is shared under `lock`; the sink, its queue and the top-up timer are touched
+// only on `thread`, and the application learns the sink's state from `state`.
 struct QtSoundSystem::Output {
+    QThread thread;
+    QObject* here = nullptr;  // lives on `thread`: the context of everything done there
+    mutable QMutex lock;
     SoundFeed feed{kOutputRate};
     std::unique_ptr<QAudioSink> sink;
     QIODevice* queue = nullptr;  // the sink's own
     QByteArray chunk;
-    QTimer topUp;
+    QTimer* topUp = nullptr;
+    std::atomic<int> state{QAudio::StoppedState};
+    // On the application's thread.
     QTimer rest;
     QTimer close;
 
-    // What the queue has room for, written at once: a new voice goes out in the press.
+    // Starts the thread and opens the sink there; false when the sink cannot play.
+    bool open(const QAudioDevice& device, QtSoundSystem* system, quint64 generation) {
+        here = new QObject;
+        here->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, here, &QObject::deleteLater);
+        thread.start(QThread::HighPriority);
+        bool opened = false;
+        QMetaObject::invokeMethod(
+            here, [&] { opened = openHere(device, system, generation); },
+            Qt::BlockingQueuedConnection);
+        return opened;
+    }
+
+    bool openHere(const QAudioDevice& device, QtSoundSystem* system, quint64 generation) {
+        sink = std::make_unique<QAudioSink>(device, feed.format());
+        sink->setBufferSize(feed.format().bytesForDuration(kBufferUs));
+        QObject::connect(
+            sink.get(), &QAudioSink::stateChanged, here,
+            [this, system, generation](QAudio::State changed) {
+                if (!sink)
+                    return;  // told of after it was closed
+                // From playing to idle with sound still to give: the queue ran dry. A
+                // resumed output comes to idle from suspended, and one that has played
+                // everything has nothing to give.
+                if (state == QAudio::ActiveState && changed == QAudio::IdleState) {
+                    QMutexLocker locked(&lock);
+                    if (feed.playing())
+                        ++system->gaps_;
+                }
+                state = changed;
+                if (changed == QAudio::StoppedState && sink->error() != QAudio::NoError)
+                    QMetaObject::invokeMethod(
+                        system, [system, generation] { system->outputLost(generation); },
+                        Qt::QueuedConnection);
+            });
+        topUp = new QTimer(here);
+        topUp->setInterval(kTopUpMs);
+        topUp->setTimerType(Qt::PreciseTimer);
+        QObject::connect(topUp, &QTimer::timeout, here, [this] { fill(); });
+        queue = sink->start();
+        state = sink->state();
+        return queue && sink->error() == QAudio::NoError && sink->state() != QAudio::StoppedState;
+    }
+
+    // On `thread`: what the queue has room for, written at once.
     void fill() {
+        if (!sink)
+            return;
         const qint64 room = sink->bytesFree();
-        if (room > 0) {
-            chunk.resize(room);
-            const qint64 mixed = feed.mix(chunk.data(), room);
-            if (mixed > 0)
-                queue->write(chunk.constData(), mixed);
+        qint64 mixed = 0;
+        bool playing = false;
+        {
+            QMutexLocker locked(&lock);
+            if (room > 0) {
+                chunk.resize(room);
+                mixed = feed.mix(chunk.data(), room);
+            }
+            playing = feed.playing();
         }
-        if (!feed.playing())
-            topUp.stop();
+        if (mixed > 0)
+            queue->write(chunk.constData(), mixed);
+        if (!playing && topUp)
+            topUp->stop();
+    }
+
+    bool given(quint64 voice) const {
+        QMutexLocker locked(&lock);
+        return feed.given(voice);
+    }
+
+    // A new voice goes out at once: the output is woken and filled.
+    void wake() {
+        QMetaObject::invokeMethod(here, [this] {
+            if (!sink)
+                return;
+            if (sink->state() == QAudio::SuspendedState)
+                sink->resume();
+            fill();
+            if (!topUp->isActive())
+                topUp->start();
+        });
+    }
+
+    void suspend() {
+        QMetaObject::invokeMethod(here, [this] {
+            if (sink && sink->state() != QAudio::SuspendedState)
+                sink->suspend();
+        });
     }
 
     ~Output() {
-        if (!sink)
+        if (!here)
             return;
-        QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
-        sink->stop();
+        QMetaObject::invokeMethod(
+            here,
+            [this] {
+                // Whatever is still queued here finds no sink.
+                std::unique_ptr<QAudioSink> closing = std::move(sink);
+                if (closing) {
+                    QObject::disconnect(closing.get(), nullptr, nullptr, nullptr);
+                    closing->stop();
+                }
+                closing.reset();
+                delete std::exchange(topUp, nullptr);
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
     }
 };
 
@@ -188,7 +296,7 @@ struct QtSoundSystem::Running {
     std::shared_ptr<const MonoSamples> samples;
     QElapsedTimer clock;
     QTimer endCheck;
-    enum class Phase { Playing, Ending, Cut } phase = Phase::Playing;
+    enum class Phase { Playing, Ending } phase = Phase::Playing;
 };
 
 QtSoundSystem::QtSoundSystem(QString folder, QObject* parent)
@@ -243,6 +351,10 @@ void QtSoundSystem::keep(const QString& media, std::shared_ptr<const MonoSamples
             return;
         kept_.erase(oldest);
     }
+}
+
+qint64 QtSoundSystem::gaps() const {
+    return gaps_;
 }
 
 qint64 QtSoundSystem::keptBytes() const {
@@ -328,18 +440,11 @@ QtSoundSystem::Output* QtSoundSystem::output() {
         return nullptr;
     }
     auto opened = std::make_unique<Output>();
-    opened->sink = std::make_unique<QAudioSink>(device, opened->feed.format());
-    opened->sink->setBufferSize(
-        qMax<qsizetype>(4096, opened->feed.format().bytesForDuration(kQueuedAheadUs)));
-    connect(opened->sink.get(), &QAudioSink::stateChanged, this,
-            &QtSoundSystem::outputStateChanged);
-    opened->topUp.setInterval(kTopUpMs);
-    connect(&opened->topUp, &QTimer::timeout, this, [this] { output_->fill(); });
     opened->rest.setSingleShot(true);
     opened->rest.setInterval(kRestAfterMs);
     connect(&opened->rest, &QTimer::timeout, this, [this] {
-        if (output_ && running_.empty() && output_->sink->state() != QAudio::SuspendedState)
-            output_->sink->suspend();
+        if (output_ && running_.empty())
+            output_->suspend();
     });
     opened->close.setSingleShot(true);
     opened->close.setInterval(kCloseAfterMs);
@@ -353,9 +458,7 @@ QtSoundSystem::Output* QtSoundSystem::output() {
             },
             Qt::QueuedConnection);
     });
-    opened->queue = opened->sink->start();
-    if (!opened->queue || opened->sink->error() != QAudio::NoError ||
-        opened->sink->state() == QAudio::StoppedState) {
+    if (!opened->open(device, this, ++outputs_)) {
         warnOnce(QStringLiteral("device"),
                  QStringLiteral("the audio output %1 cannot be opened; the course goes on "
                                 "without sound")
@@ -382,32 +485,24 @@ SoundSystem::Playback QtSoundSystem::play(const QString& media) {
     running->clock.start();
     out->rest.stop();
     out->close.stop();
-    out->feed.add(playback, samples);
-    if (out->sink->state() == QAudio::SuspendedState)
-        out->sink->resume();
-    out->fill();
-    out->topUp.start();
+    {
+        QMutexLocker locked(&out->lock);
+        out->feed.add(playback, samples);
+    }
+    out->wake();
     running->endCheck.start(int((samples->durationUs() + 999) / 1000));
     running_.emplace(playback, std::move(running));
     return playback;
 }
 
-void QtSoundSystem::outputStateChanged(QAudio::State state) {
-    if (!output_ || state != QAudio::StoppedState || output_->sink->error() == QAudio::NoError)
-        return;
+void QtSoundSystem::outputLost(quint64 generation) {
+    if (!output_ || outputs_ != generation)
+        return;  // an output already closed
     // The output went away under the playbacks (the sound server quit): they were cut,
     // not finished. The next playback opens an output again.
     warnOnce(QStringLiteral("lost"), QStringLiteral("the audio output stopped; sounds are cut"));
-    for (auto& [playback, running] : running_)
-        running->phase = Running::Phase::Cut;
-    // Removed later, not here: the sink is still sending this signal.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            running_.clear();
-            output_.reset();
-        },
-        Qt::QueuedConnection);
+    running_.clear();
+    output_.reset();
 }
 
 void QtSoundSystem::checkEnd(Playback playback) {
@@ -417,7 +512,7 @@ void QtSoundSystem::checkEnd(Playback playback) {
     Running& running = *it->second;
     // Samples not yet taken: the output plays behind the clock (it started late, or the
     // server takes its data in large, late blocks).
-    if (output_ && !output_->feed.given(playback)) {
+    if (output_ && !output_->given(playback)) {
         running.endCheck.start(kRecheckMs);
         return;
     }
@@ -444,7 +539,10 @@ void QtSoundSystem::forget(Playback playback) {
     running_.erase(playback);
     if (!output_)
         return;
-    output_->feed.remove(playback);
+    {
+        QMutexLocker locked(&output_->lock);
+        output_->feed.fadeOut(playback, kFadeFrames);
+    }
     if (running_.empty())
         rest();
 }
@@ -464,24 +562,51 @@ void QtSoundSystem::stopAll() {
         return;
     running_.clear();
     if (output_) {
-        output_->feed.clear();
+        QMutexLocker locked(&output_->lock);
+        output_->feed.fadeOutAll(kFadeFrames);
         rest();
     }
 }
 
 bool QtSoundSystem::isPlaying(Playback playback) const {
     auto it = running_.find(playback);
-    return it != running_.end() && it->second->phase != Running::Phase::Cut;
+    return it != running_.end();
 }
 
 QAudio::State QtSoundSystem::outputState(Playback playback) const {
     if (!output_ || !running_.count(playback))
         return QAudio::StoppedState;
-    return output_->sink->state();
+    return QAudio::State(output_->state.load());
 }
 
 qint64 QtSoundSystem::takenUs(Playback playback) const {
-    return output_ && running_.count(playback) ? output_->feed.givenUs(playback) : 0;
+    if (!output_ || !running_.count(playback))
+        return 0;
+    QMutexLocker locked(&output_->lock);
+    return output_->feed.givenUs(playback);
+}
+
+// What the server has played is what it was given less what it still holds, as far as
+// the room it tells of shows; it tells of room a quarter of its buffer at a time.
+qint64 QtSoundSystem::playedUs(Playback playback) const {
+    if (!output_ || !running_.count(playback))
+        return 0;
+    Output& out = *output_;
+    qint64 played = 0;
+    QMetaObject::invokeMethod(
+        out.here,
+        [&] {
+            if (!out.sink)
+                return;
+            const qint64 held =
+                std::max<qint64>(0, out.sink->bufferSize() - out.sink->bytesFree()) / 2;
+            QMutexLocker locked(&out.lock);
+            const qint64 start = out.feed.startOf(playback);
+            if (start >= 0)
+                played = out.feed.givenFrames() - held - start;
+        },
+        Qt::BlockingQueuedConnection);
+    return played > 0 ? played * 1'000'000 / kOutputRate : 0;
 }
 
 }  // namespace cuaderno

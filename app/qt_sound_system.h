@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,10 +37,13 @@ std::shared_ptr<const MonoSamples> toMono(const DecodedRecording& recording);
 //
 // One audio output, opened at the first playback and kept while sounds come, plays every
 // playback from one feed that mixes them; a page turn or a press only hands the feed its
-// samples. While nothing plays the output rests, and after a long silence it closes, so
-// an idle application is not woken by it. Recordings
-// are read and decoded ahead, on a thread of their own, when a page makes them; only the
-// latest used stay decoded, within a budget. A playback always starts from the beginning.
+// samples. The output is fed on a thread of its own, so a busy event loop does not starve
+// it, and the sound server holds little of it ahead of what is heard: a sound that comes
+// after a cut one is heard soon after it. A cut one fades out over a few milliseconds. While
+// nothing plays the output rests, and after a long silence it closes, so an idle application is not
+// woken by it. Recordings are read and decoded ahead, on a thread of their own, when a page makes
+// them; only the latest used stay decoded, within a budget. A playback always starts from the
+// beginning.
 //
 // A playback has run to its end once the feed has given every sample and the
 // recording's length has passed since it started; the output's own idle report comes
@@ -69,6 +73,10 @@ class QtSoundSystem final : public QObject, public SoundSystem {
     QAudio::State outputState(Playback playback) const;
     // How much of the recording the output has taken so far, in microseconds.
     qint64 takenUs(Playback playback) const;
+    // How much of it the sound server has played so far, in microseconds.
+    qint64 playedUs(Playback playback) const;
+    // Times the output ran dry while it still had sound to give (heard as a gap).
+    qint64 gaps() const;
     // The decoded samples kept for later playbacks, in bytes.
     qint64 keptBytes() const;
     // Waits for the recordings being read ahead.
@@ -87,7 +95,7 @@ class QtSoundSystem final : public QObject, public SoundSystem {
                  const QString& problem);
     void keep(const QString& media, std::shared_ptr<const MonoSamples> samples);
     Output* output();
-    void outputStateChanged(QAudio::State state);
+    void outputLost(quint64 generation);
     void checkEnd(Playback playback);
     void deliverEnd(Playback playback);
     void forget(Playback playback);
@@ -104,6 +112,8 @@ class QtSoundSystem final : public QObject, public SoundSystem {
     std::unique_ptr<Output> output_;
     std::map<Playback, std::unique_ptr<Running>> running_;
     Playback next_ = 1;
+    quint64 outputs_ = 0;  // outputs opened so far
+    std::atomic<qint64> gaps_{0};
 };
 
 }  // namespace cuaderno

@@ -147,10 +147,12 @@ struct Turns {
     std::vector<double> all;
     double worst = 0;
     int worstPage = 0;
+    qint64 soundGaps = 0;  // times the audio output ran dry with sound still to give
 };
 
 // One walk of the whole path; false when a step did not lead where the path says.
 bool walk(OnScreen& on, bool learnerPace, Turns& turns, benchmark::State& state) {
+    const qint64 gapsBefore = sound().gaps();
     for (const LearnerStep& step : learnerPath()) {
         if (learnerPace)
             on.idle();
@@ -171,6 +173,7 @@ bool walk(OnScreen& on, bool learnerPace, Turns& turns, benchmark::State& state)
             turns.worstPage = step.page;
         }
     }
+    turns.soundGaps += sound().gaps() - gapsBefore;
     return true;
 }
 
@@ -185,6 +188,7 @@ void report(benchmark::State& state, const Turns& turns, const char* title,
     state.counters[prefix + "p90_ms"] = percentile(turns.all, 90);
     state.counters[prefix + "worst_ms"] = turns.worst;
     state.counters[prefix + "worst_page"] = turns.worstPage;
+    state.counters[prefix + "sound_gaps"] = double(turns.soundGaps);
     state.counters["sound"] = !QMediaDevices::defaultAudioOutput().isNull();
     std::fprintf(stderr, "%s, ms by page kind: median / p90 / worst (turns)\n", title);
     for (const auto& [kind, times] : turns.byKind) {

@@ -82,6 +82,39 @@ TEST(SoundFeed, AVoiceRemovedIsCutAtOnceAndTellsHowMuchWasGiven) {
     EXPECT_FALSE(feed.playing());
 }
 
+// A cut voice fades out from what it gives next, under the voices that go on; one cut
+// before any of it was given is not heard at all.
+TEST(SoundFeed, ACutVoiceFadesOutAndIsGoneAtOnceForEveryQuestion) {
+    SoundFeed feed(8000);
+    feed.add(1, samples(8000, std::vector<qint16>(100, 1000)));
+    feed.add(2, samples(8000, std::vector<qint16>(6, 1)));
+    take(feed, 2);
+    feed.fadeOut(1, 4);
+    EXPECT_TRUE(feed.given(1));
+    EXPECT_EQ(feed.givenUs(1), 0);
+    EXPECT_EQ(feed.startOf(1), -1);
+    EXPECT_TRUE(feed.playing());
+    EXPECT_EQ(take(feed, 8), (std::vector<qint16>{1001, 751, 501, 251}));
+    EXPECT_FALSE(feed.playing()) << "the other voice ended under the fade";
+
+    feed.add(3, samples(8000, std::vector<qint16>(100, 1000)));
+    feed.fadeOutAll(4);
+    EXPECT_FALSE(feed.playing());
+    EXPECT_TRUE(take(feed, 8).empty());
+}
+
+TEST(SoundFeed, TellsWhereEachVoiceStartsInWhatItGave) {
+    SoundFeed feed(8000);
+    feed.add(1, samples(8000, {1, 2, 3}));
+    EXPECT_EQ(feed.startOf(1), -1) << "nothing given yet";
+    take(feed, 2);
+    feed.add(2, samples(4000, {5, 5}));
+    take(feed, 8);
+    EXPECT_EQ(feed.startOf(1), 0);
+    EXPECT_EQ(feed.startOf(2), 2);
+    EXPECT_EQ(feed.givenFrames(), 6) << "up to the end of the longest voice, at the output's rate";
+}
+
 TEST(SoundFeed, RecordingsOfAnyPlainFormatBecomeMonoSamples) {
     DecodedRecording stereo;
     stereo.format.setSampleFormat(QAudioFormat::Float);
