@@ -27,6 +27,10 @@ constexpr int kNoLimit = 32767;             // QLineEdit's own "no limit"
 constexpr qreal kBurstReach = 0.9;          // how far the feedback burst reaches past its clip
 constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrinks no further
 
+bool isLetterCell(const DisplayObject& o) {
+    return o.look.style == QLatin1String("letterCell");
+}
+
 bool isControl(const DisplayObject& o) {
     return (o.kind == ObjectKind::Text && o.editable) || o.kind == ObjectKind::Chooser ||
            o.kind == ObjectKind::PushButton || o.kind == ObjectKind::RadioButton;
@@ -127,7 +131,8 @@ QPixmap CardDrawings::drawing(const CardLook& look, qreal scale, qreal ratio, QS
     return pixmap;
 }
 
-ObjectItem::ObjectItem(CardDrawings& cards) : cards_(cards) {
+ObjectItem::ObjectItem(CardDrawings& cards, QTransform& textScale)
+    : cards_(cards), textScale_(textScale) {
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -174,7 +179,7 @@ void ObjectItem::layOut() {
             staticText_.setTextWidth(-1);
         }
         staticText_.setTextOption(option);
-        staticText_.prepare(QTransform(), font_);
+        staticText_.prepare(textScale_, font_);
         const QSizeF extent = staticText_.size();
         if (a.multiline) {
             textOrigin_ = QPointF(inset, inset);
@@ -289,6 +294,9 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         }
     }
     if (!a.text.isEmpty()) {
+        const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+        if (scale != textScale_)
+            textScale_ = scale;
         painter->setFont(font_);
         painter->setPen(a.ink);
         painter->drawStaticText(textOrigin_, staticText_);
@@ -445,7 +453,7 @@ struct StageView::Shown {
     // What the control last showed of its object.
     QString text;
     int limit = -1;
-    int fontSize = 0;
+    int fontSize = -1;  // none yet: the first show always sets the font
     bool bold = false;
     TextAlign align = TextAlign::Left;
     QColor ink;
@@ -600,7 +608,7 @@ void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
 }
 
 void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio) {
-    ObjectItem item(cards_);
+    ObjectItem item(cards_, textScale_);
     item.setAppearance(appearanceOf(object, false));
     // Painted once onto a pixel at that scale: the card is drawn and kept whole.
     QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -611,8 +619,14 @@ void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ra
 }
 
 void StageView::showControl(Shown& shown, const DisplayObject& o) {
-    if (!shown.control)
-        shown.control = pool_.acquire(controlKind(o), o.id);
+    if (!shown.control) {
+        const bool letterCell = isLetterCell(o);
+        shown.control =
+            pool_.acquire(controlKind(o), o.id, [letterCell](const PooledControl& control) {
+                return control.kind != ControlKind::LineEdit ||
+                       control.widget->property("letterCell").toBool() == letterCell;
+            });
+    }
     PooledControl& control = *shown.control;
     // A control shows only what its object holds, but for a radio button's check, which a
     // press may change under it and the object then puts back.
@@ -643,7 +657,7 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         case ControlKind::LineEdit: {
             CourseLineEdit* edit = control.lineEdit();
             edit->selectOnTouch = o.maxLength == 1;
-            const bool letterCell = o.look.style == QLatin1String("letterCell");
+            const bool letterCell = isLetterCell(o);
             if (edit->property("letterCell").toBool() != letterCell) {
                 styleAsLetterCell(*edit, letterCell);
                 control.proxy->setGeometry(o.rect);
@@ -741,7 +755,7 @@ ObjectItem* StageView::takeItem() {
         idleItems_.pop_back();
         return item;
     }
-    auto* item = new ObjectItem(cards_);
+    auto* item = new ObjectItem(cards_, textScale_);
     scene_.addItem(item);
     return item;
 }
@@ -792,6 +806,10 @@ PageView::PageView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setBackgroundBrush(palette::kLetterbox);
     setMinimumSize(120, 200);
     setWindowTitle(QStringLiteral("Cuaderno"));
+    // drawBackground covers every pixel: a fill of the viewport first would be a whole
+    // frame's fill for nothing.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 // The view keeps its scroll offset in whole pixels, and its own centring rounds, which
@@ -814,9 +832,11 @@ void PageView::resizeEvent(QResizeEvent* event) {
 }
 
 void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
-    painter->fillRect(rect, palette::kLetterbox);
-    painter->fillRect(QRectF(0, 0, Stage::kWidth, Stage::kHeight).intersected(rect),
-                      palette::kPaper);
+    const QRectF paper = QRectF(0, 0, Stage::kWidth, Stage::kHeight).intersected(rect);
+    // Where the page fills the window, nothing of the letterbox shows.
+    if (paper != rect)
+        painter->fillRect(rect, palette::kLetterbox);
+    painter->fillRect(paper, palette::kPaper);
 }
 
 void PageView::closeEvent(QCloseEvent* event) {

@@ -70,7 +70,10 @@ class CardDrawings {
 // as plain text, whatever the text holds.
 class ObjectItem : public QGraphicsItem {
   public:
-    explicit ObjectItem(CardDrawings& cards);
+    // `textScale` is the view's scale as the items' last paint found it, shared by all of
+    // them: text laid out at the scale it is painted at is laid out once, not again at
+    // its first paint.
+    ObjectItem(CardDrawings& cards, QTransform& textScale);
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return appearance_; }
     const QString& text() const { return appearance_.text; }
@@ -100,6 +103,7 @@ class ObjectItem : public QGraphicsItem {
     // A card with a shadow comes from the shared drawings, so that a new text on it does
     // not fill it again.
     CardDrawings& cards_;
+    QTransform& textScale_;
     CardLook cardLook_;
     QRectF cardBounds_;
 };
@@ -187,6 +191,7 @@ class StageView {
     WidgetPool& pool_;
     PictureLibrary pictures_;
     CardDrawings cards_;
+    QTransform textScale_;
     std::unordered_map<ObjectId, std::unique_ptr<Shown>> shown_;
     std::vector<ObjectItem*> idleItems_;
     std::vector<PictureItem*> idlePictures_;

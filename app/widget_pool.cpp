@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QValidator>
 
@@ -230,17 +230,26 @@ PooledControl* WidgetPool::make(ControlKind kind) {
     return entry;
 }
 
-PooledControl* WidgetPool::acquire(ControlKind kind, ObjectId object) {
-    PooledControl* control = nullptr;
+PooledControl* WidgetPool::acquire(ControlKind kind, ObjectId object,
+                                   const std::function<bool(const PooledControl&)>& fits) {
+    auto chosen = free_.end();
     for (auto it = free_.begin(); it != free_.end(); ++it) {
-        if ((*it)->kind == kind) {
-            control = *it;
-            free_.erase(it);
+        if ((*it)->kind != kind)
+            continue;
+        if (!fits || fits(**it)) {
+            chosen = it;
             break;
         }
+        if (chosen == free_.end())
+            chosen = it;
     }
-    if (!control)
+    PooledControl* control = nullptr;
+    if (chosen != free_.end()) {
+        control = *chosen;
+        free_.erase(chosen);
+    } else {
         control = make(kind);
+    }
     control->object = object;
     return control;
 }
@@ -257,8 +266,8 @@ void WidgetPool::reset(PooledControl& control) {
     control.proxy->hide();
     QWidget* widget = control.widget;
     widget->clearFocus();
-    widget->setFont(QFont());
-    widget->setPalette(QPalette());
+    // Font and colours stay: every object that takes the control sets its own at once, and
+    // a font or palette put back and set again would polish the widget twice for nothing.
     const QSignalBlocker quiet(widget);
     switch (control.kind) {
         case ControlKind::LineEdit: {

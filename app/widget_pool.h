@@ -86,7 +86,8 @@ struct PooledControl {
 
 // The widgets of the course, made once and reused from page to page: making a proxied
 // widget costs far more than resetting one. A control handed back is hidden and reset to
-// the state of a new one, so nothing of one page's use shows on the next.
+// the state of a new one, so nothing of one page's use shows on the next; only its font
+// and colours stay, which the next object to take it sets before it shows.
 class WidgetPool {
   public:
     struct Hooks {
@@ -100,7 +101,10 @@ class WidgetPool {
     WidgetPool(const WidgetPool&) = delete;
     WidgetPool& operator=(const WidgetPool&) = delete;
 
-    PooledControl* acquire(ControlKind kind, ObjectId object);
+    // A free control of the kind, one that `fits` (dressed as the object wants it) if any
+    // is free: dressing a widget anew costs a style sheet's polish.
+    PooledControl* acquire(ControlKind kind, ObjectId object,
+                           const std::function<bool(const PooledControl&)>& fits = {});
     void release(PooledControl* control);
 
     // Puts a radio button in the named group, or in none for an empty name.
