@@ -281,6 +281,12 @@ PooledControl* WidgetPool::make(ControlKind kind) {
     widget->setAttribute(Qt::WA_TranslucentBackground);
     entry->widget = widget;
     entry->proxy = scene_.addWidget(widget);
+    // The page's layout alone sizes a control. With all its size bounds its own, the proxy
+    // never asks the widget for its size hints, which the style sheet makes costly and
+    // which it would otherwise work out anew at every show, hide, text and font.
+    entry->proxy->setMinimumSize(0, 0);
+    entry->proxy->setPreferredSize(0, 0);
+    entry->proxy->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     entry->proxy->hide();
     controls_.push_back(std::move(control));
     return entry;
