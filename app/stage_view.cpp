@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -23,9 +22,8 @@ namespace cuaderno {
 
 namespace {
 
-constexpr int kNoLimit = 32767;             // QLineEdit's own "no limit"
-constexpr qreal kBurstReach = 0.9;          // how far the feedback burst reaches past its clip
-constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrinks no further
+constexpr int kNoLimit = 32767;     // QLineEdit's own "no limit"
+constexpr qreal kBurstReach = 0.9;  // how far the feedback burst reaches past its clip
 
 bool isLetterCell(const DisplayObject& o) {
     return o.look.style == QLatin1String("letterCell");
@@ -47,18 +45,6 @@ ControlKind controlKind(const DisplayObject& o) {
         default:
             return ControlKind::LineEdit;
     }
-}
-
-Qt::Alignment horizontal(TextAlign align) {
-    switch (align) {
-        case TextAlign::Center:
-            return Qt::AlignHCenter;
-        case TextAlign::Right:
-            return Qt::AlignRight;
-        case TextAlign::Left:
-            break;
-    }
-    return Qt::AlignLeft;
 }
 
 Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
@@ -131,8 +117,7 @@ QPixmap CardDrawings::drawing(const CardLook& look, qreal scale, qreal ratio, QS
     return pixmap;
 }
 
-ObjectItem::ObjectItem(CardDrawings& cards, QTransform& textScale)
-    : cards_(cards), textScale_(textScale) {
+ObjectItem::ObjectItem(CardDrawings& cards, TextLayouts& texts) : cards_(cards), texts_(texts) {
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -162,24 +147,13 @@ void ObjectItem::layOut() {
     cardLook_ = CardLook{a.size, a.style, a.fill, a.edge, a.hasPicture};
 
     if (!a.text.isEmpty()) {
-        font_ = courseFont(a.fontSize, a.bold, look.heading);
-        staticText_.setTextFormat(Qt::PlainText);  // learners' text is never markup
-        // Plain static text breaks lines only at the Unicode line separator.
-        shownText_ = QString(a.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextOption option(horizontal(a.align));
         const qreal inset = look.inset;
-        if (!a.multiline)
-            fitOnOneLine(box.width() - 2 * inset);
-        staticText_.setText(shownText_);
-        if (a.multiline) {
-            option.setWrapMode(QTextOption::WordWrap);
-            staticText_.setTextWidth(std::max<qreal>(1, box.width() - 2 * inset));
-        } else {
-            option.setWrapMode(QTextOption::NoWrap);
-            staticText_.setTextWidth(-1);
-        }
-        staticText_.setTextOption(option);
-        staticText_.prepare(textScale_, font_);
+        TextLayouts::Laid laid =
+            texts_.laidOut({a.text, a.fontSize, a.bold, look.heading, a.multiline, a.align,
+                            box.width() - 2 * inset, texts_.scale()});
+        font_ = std::move(laid.font);
+        shownText_ = std::move(laid.shownText);
+        staticText_ = std::move(laid.staticText);
         const QSizeF extent = staticText_.size();
         if (a.multiline) {
             textOrigin_ = QPointF(inset, inset);
@@ -198,23 +172,6 @@ void ObjectItem::layOut() {
         prepareGeometryChange();
         bounds_ = bounds;
     }
-}
-
-// A line longer than its box (a long name, say) is set smaller, down to a size that
-// still reads well, and what is still too long ends in an ellipsis: it never runs over
-// its neighbours. The object keeps its whole text.
-void ObjectItem::fitOnOneLine(qreal room) {
-    if (room <= 0)
-        return;
-    const qreal width = QFontMetricsF(font_).horizontalAdvance(shownText_);
-    if (width <= room)
-        return;
-    const int size = font_.pixelSize();
-    const int smaller = int(std::floor(size * std::max(kSmallestTextScale, room / width)));
-    font_.setPixelSize(std::max(1, smaller));
-    const QFontMetricsF metrics(font_);
-    if (metrics.horizontalAdvance(shownText_) > room)
-        shownText_ = metrics.elidedText(shownText_, Qt::ElideRight, room);
 }
 
 QRectF ObjectItem::textRect() const {
@@ -295,8 +252,8 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
     if (!a.text.isEmpty()) {
         const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
-        if (scale != textScale_)
-            textScale_ = scale;
+        if (scale != texts_.scale())
+            texts_.setScale(scale);
         painter->setFont(font_);
         painter->setPen(a.ink);
         painter->drawStaticText(textOrigin_, staticText_);
@@ -608,7 +565,7 @@ void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
 }
 
 void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio) {
-    ObjectItem item(cards_, textScale_);
+    ObjectItem item(cards_, texts_);
     item.setAppearance(appearanceOf(object, false));
     // Painted once onto a pixel at that scale: the card is drawn and kept whole.
     QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -755,7 +712,7 @@ ObjectItem* StageView::takeItem() {
         idleItems_.pop_back();
         return item;
     }
-    auto* item = new ObjectItem(cards_, textScale_);
+    auto* item = new ObjectItem(cards_, texts_);
     scene_.addItem(item);
     return item;
 }

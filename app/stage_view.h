@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_layouts.h"
 #include "app/widget_pool.h"
 #include "engine/stage.h"
 
@@ -70,10 +71,8 @@ class CardDrawings {
 // as plain text, whatever the text holds.
 class ObjectItem : public QGraphicsItem {
   public:
-    // `textScale` is the view's scale as the items' last paint found it, shared by all of
-    // them: text laid out at the scale it is painted at is laid out once, not again at
-    // its first paint.
-    ObjectItem(CardDrawings& cards, QTransform& textScale);
+    // The cards and the text layouts are shared by all the items of a view.
+    ObjectItem(CardDrawings& cards, TextLayouts& texts);
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return appearance_; }
     const QString& text() const { return appearance_.text; }
@@ -87,7 +86,6 @@ class ObjectItem : public QGraphicsItem {
 
   private:
     void layOut();
-    void fitOnOneLine(qreal room);
     void paintGrip(QPainter* painter, QColor ink) const;
     void paintCard(QPainter* painter) const;
 
@@ -103,7 +101,7 @@ class ObjectItem : public QGraphicsItem {
     // A card with a shadow comes from the shared drawings, so that a new text on it does
     // not fill it again.
     CardDrawings& cards_;
-    QTransform& textScale_;
+    TextLayouts& texts_;
     CardLook cardLook_;
     QRectF cardBounds_;
 };
@@ -191,7 +189,7 @@ class StageView {
     WidgetPool& pool_;
     PictureLibrary pictures_;
     CardDrawings cards_;
-    QTransform textScale_;
+    TextLayouts texts_;
     std::unordered_map<ObjectId, std::unique_ptr<Shown>> shown_;
     std::vector<ObjectItem*> idleItems_;
     std::vector<PictureItem*> idlePictures_;
