@@ -107,9 +107,12 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
     lookAheadTimer_.setInterval(0);
     connect(&lookAheadTimer_, &QTimer::timeout, this, &Application::lookAheadStep);
+    textAheadTimer_.setInterval(0);
+    connect(&textAheadTimer_, &QTimer::timeout, this, &Application::textAheadStep);
     view_.onFrame = [this] {
         awaitingFrame_ = false;
         planLookAhead();
+        planTextAhead();
         resumeIdleWork();
     };
     tickSoon_.setSingleShot(true);
@@ -284,6 +287,8 @@ void Application::resumeIdleWork() {
         warmUpTimer_.start();
     if (!lookAhead_.empty() && !lookAheadTimer_.isActive())
         lookAheadTimer_.start();
+    if (!textAhead_.empty() && !textAheadTimer_.isActive())
+        textAheadTimer_.start();
 }
 
 void Application::warmUpStep() {
@@ -334,8 +339,43 @@ void Application::lookAheadStep() {
     stageView_.drawAhead(use.name, use.box, lookedAheadFrom_.second);
 }
 
+// Laying out a page's texts is most of what its first visit costs before the paint: the
+// texts of the pages one move away are laid out at the size they would be shown at, a few
+// per idle step after the frame.
+void Application::planTextAhead() {
+    std::pair<std::vector<int>, qreal> from(pagesOneMoveFrom(course_), view_.deviceScale());
+    if (from == textAheadFrom_)
+        return;
+    textAheadFrom_ = std::move(from);
+    textAhead_.clear();
+    const auto collect = [this](const std::vector<ObjectLayout>& layouts,
+                                const auto& collect) -> void {
+        for (const ObjectLayout& layout : layouts) {
+            if (!layout.object.text.isEmpty())
+                textAhead_.push_back(&layout.object);
+            collect(layout.children, collect);
+        }
+    };
+    // Taken from the back, so the likeliest page comes first.
+    for (int page : textAheadFrom_.first)
+        collect(course_.content().page(page).objects, collect);
+    textAheadTimer_.start();
+}
+
+void Application::textAheadStep() {
+    constexpr int kTextsAStep = 8;
+    for (int i = 0; i < kTextsAStep; ++i) {
+        if (idleWorkWaits() || textAhead_.empty()) {
+            textAheadTimer_.stop();
+            return;
+        }
+        stageView_.layOutAhead(*textAhead_.back());
+        textAhead_.pop_back();
+    }
+}
+
 bool Application::lookedAhead() const {
-    return lookAhead_.empty() &&
+    return lookAhead_.empty() && textAhead_.empty() &&
            lookedAheadFrom_ == std::pair(pagesOneMoveFrom(course_), view_.deviceScale());
 }
 

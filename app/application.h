@@ -71,6 +71,8 @@ class Application : public QObject, private PointerSink {
     void warmUpStep();
     void planLookAhead();
     void lookAheadStep();
+    void planTextAhead();
+    void textAheadStep();
 
     ChangeCountingStore store_;
     PageSequencer course_;
@@ -87,7 +89,7 @@ class Application : public QObject, private PointerSink {
     std::vector<std::function<void()>> warmUp_;  // last first
     bool warmUpPlanned_ = false;
     std::vector<PooledControl*> warmFields_;  // lent to the pool's warm-up until it ends
-    bool awaitingFrame_ = false;  // an event's frame is still to be painted
+    bool awaitingFrame_ = false;              // an event's frame is still to be painted
     QTimer lookAheadTimer_;
     struct PictureUse {
         QString name;
@@ -96,6 +98,9 @@ class Application : public QObject, private PointerSink {
     };
     std::vector<PictureUse> lookAhead_;
     std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
+    QTimer textAheadTimer_;
+    std::vector<const DisplayObject*> textAhead_;  // of the course's content
+    std::pair<std::vector<int>, qreal> textAheadFrom_;
     QSocketNotifier* signals_ = nullptr;
 };
 

@@ -80,6 +80,18 @@ qreal gripRoom(QSizeF box) {
     return gripDot(box) * 6;
 }
 
+TextLayouts::Key textKeyOf(const Appearance& a, const QTransform& scale) {
+    const LookStyle& look = lookStyle(a.style);
+    return {a.text,
+            a.fontSize,
+            a.bold,
+            look.heading,
+            a.multiline,
+            a.align,
+            a.size.width() - 2 * look.inset,
+            scale};
+}
+
 bool paintsAnything(const Appearance& a) {
     return !a.text.isEmpty() || a.burst > 0 ||
            (!a.hasPicture && (a.fill.isValid() || a.edge.isValid()));
@@ -148,9 +160,7 @@ void ObjectItem::layOut() {
 
     if (!a.text.isEmpty()) {
         const qreal inset = look.inset;
-        TextLayouts::Laid laid =
-            texts_.laidOut({a.text, a.fontSize, a.bold, look.heading, a.multiline, a.align,
-                            box.width() - 2 * inset, texts_.scale()});
+        TextLayouts::Laid laid = texts_.laidOut(textKeyOf(a, texts_.scale()));
         font_ = std::move(laid.font);
         shownText_ = std::move(laid.shownText);
         staticText_ = std::move(laid.staticText);
@@ -508,8 +518,7 @@ void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
     if (shown.last && shown.z == z && *shown.last == object)
         return;
     shown.last = object;
-    const bool hasPicture = !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
-                            pictures_.renderer(object.look.picture);
+    const bool hasPicture = showsPicture(object);
     if (hasPicture || shown.picture)
         showPicture(shown, object, z);
     const Appearance appearance = appearanceOf(object, hasPicture);
@@ -557,6 +566,19 @@ void StageView::showPicture(Shown& shown, const DisplayObject& object, qreal z) 
     if (picture->zValue() != z)
         picture->setZValue(z);
     picture->show();
+}
+
+bool StageView::showsPicture(const DisplayObject& object) {
+    return !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
+           pictures_.renderer(object.look.picture);
+}
+
+void StageView::layOutAhead(const DisplayObject& object) {
+    if (isControl(object) || (object.kind != ObjectKind::Text && object.kind != ObjectKind::Button))
+        return;
+    const Appearance appearance = appearanceOf(object, showsPicture(object));
+    if (!appearance.text.isEmpty())
+        texts_.laidOut(textKeyOf(appearance, texts_.scale()));
 }
 
 void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {

@@ -161,6 +161,8 @@ class StageView {
     void preparePicture(const QString& name) { pictures_.renderer(name); }
     // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
     void drawAhead(const QString& name, QSizeF box, qreal scale);
+    // Lays out an object's text as its page would show it, ahead of the page.
+    void layOutAhead(const DisplayObject& object);
     // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
     // `ratio`, would show it, ahead of its page.
     void drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio);
@@ -178,6 +180,7 @@ class StageView {
     void show(Shown& shown, const DisplayObject& object, qreal z);
     void showControl(Shown& shown, const DisplayObject& object);
     void showPicture(Shown& shown, const DisplayObject& object, qreal z);
+    bool showsPicture(const DisplayObject& object);
     void hide(Shown& shown);
     void forget(Shown& shown);
     ObjectItem* takeItem();
