@@ -264,9 +264,22 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
         if (scale != texts_.scale())
             texts_.setScale(scale);
-        painter->setFont(font_);
-        painter->setPen(a.ink);
-        painter->drawStaticText(textOrigin_, staticText_);
+        if (TextLayouts::drawnAsOutlines(font_, scale) && scale.isScaling() &&
+            scale.m11() == scale.m22() && scale.m12() == 0 && scale.m21() == 0) {
+            // A title's glyphs are too large for the glyph cache: drawn once, then copied,
+            // laid on whole device pixels.
+            const QPixmap text = texts_.drawing(textKeyOf(a, scale), a.ink);
+            const QPointF corner =
+                textOrigin_ - QPointF(TextLayouts::kMargin, TextLayouts::kMargin);
+            const QPointF at = device.map(corner);
+            painter->drawPixmap(
+                corner + (QPointF(std::round(at.x()), std::round(at.y())) - at) / scale.m11(),
+                text);
+        } else {
+            painter->setFont(font_);
+            painter->setPen(a.ink);
+            painter->drawStaticText(textOrigin_, staticText_);
+        }
         if (lookStyle(a.style).grip)
             paintGrip(painter, a.ink);
     }
@@ -577,8 +590,11 @@ void StageView::layOutAhead(const DisplayObject& object) {
     if (isControl(object) || (object.kind != ObjectKind::Text && object.kind != ObjectKind::Button))
         return;
     const Appearance appearance = appearanceOf(object, showsPicture(object));
-    if (!appearance.text.isEmpty())
-        texts_.laidOut(textKeyOf(appearance, texts_.scale()));
+    if (appearance.text.isEmpty())
+        return;
+    const TextLayouts::Key key = textKeyOf(appearance, texts_.scale());
+    if (TextLayouts::drawnAsOutlines(texts_.laidOut(key).font, key.scale))
+        texts_.drawing(key, appearance.ink);
 }
 
 void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {

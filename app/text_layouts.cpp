@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QHashFunctions>
+#include <QPainter>
 #include <QTextOption>
 
 #include <algorithm>
@@ -14,6 +15,10 @@ namespace cuaderno {
 namespace {
 
 constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrinks no further
+// The raster painter caches glyphs up to this size in device pixels, and fills the outline
+// of any larger one.
+constexpr qreal kLargestCachedGlyph = 64;
+constexpr size_t kKeptDrawings = 8;  // the titles of the pages around the one shown
 
 // A line longer than its room (a long name, say) is set smaller, down to a size that
 // still reads well, and what is still too long ends in an ellipsis: it never runs over
@@ -74,6 +79,36 @@ TextLayouts::Laid TextLayouts::laidOut(const Key& key) {
     const Laid result = *laid;
     kept_.insert(key, laid.release());
     return result;
+}
+
+bool TextLayouts::drawnAsOutlines(const QFont& font, const QTransform& scale) {
+    return font.pixelSize() * std::sqrt(std::abs(scale.determinant())) >= kLargestCachedGlyph;
+}
+
+QPixmap TextLayouts::drawing(const Key& key, QColor ink) {
+    auto it = std::find_if(drawings_.begin(), drawings_.end(),
+                           [&](const Drawing& d) { return d.ink == ink.rgba() && d.key == key; });
+    if (it != drawings_.end()) {
+        drawings_.splice(drawings_.begin(), drawings_, it);
+        return it->pixmap;
+    }
+    if (drawings_.size() >= kKeptDrawings)
+        drawings_.pop_back();
+    const Laid laid = laidOut(key);
+    const qreal scale = key.scale.m11();
+    const QSizeF area = laid.staticText.size() + QSizeF(2 * kMargin, 2 * kMargin);
+    QPixmap pixmap((area * scale).toSize() + QSize(1, 1));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setFont(laid.font);
+    painter.setPen(ink);
+    painter.drawStaticText(QPointF(kMargin, kMargin), laid.staticText);
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    drawings_.push_front({key, ink.rgba(), pixmap});
+    return pixmap;
 }
 
 }  // namespace cuaderno

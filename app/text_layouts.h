@@ -4,9 +4,12 @@
 
 #include <QCache>
 #include <QFont>
+#include <QPixmap>
 #include <QStaticText>
 #include <QString>
 #include <QTransform>
+
+#include <list>
 
 namespace cuaderno {
 
@@ -39,13 +42,26 @@ class TextLayouts {
 
     // Laid out now, unless it is kept.
     Laid laidOut(const Key& key);
+    // Whether the text is set too large for the painter's cache of glyphs, which then
+    // fills every glyph's outline at every paint.
+    static bool drawnAsOutlines(const QFont& font, const QTransform& scale);
+    // Such a text drawn once in `ink` at the key's scale, with a margin of kMargin units
+    // around its layout, kept for its next paints; the most recently used are kept.
+    QPixmap drawing(const Key& key, QColor ink);
+    static constexpr qreal kMargin = 2;
     // The view's scale as the last paint found it: new texts are laid out at it, so that
     // their first paint does not lay them out again.
     const QTransform& scale() const { return scale_; }
     void setScale(const QTransform& scale) { scale_ = scale; }
 
   private:
+    struct Drawing {
+        Key key;
+        QRgb ink;
+        QPixmap pixmap;
+    };
     QCache<Key, Laid> kept_{kKeptTexts};
+    std::list<Drawing> drawings_;  // the most recently used first
     QTransform scale_;
     static constexpr int kKeptTexts = 1500;  // a unit's pages, about
 };
