@@ -18,7 +18,7 @@ constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrin
 // The raster painter caches glyphs up to this size in device pixels, and fills the outline
 // of any larger one.
 constexpr qreal kLargestCachedGlyph = 64;
-constexpr size_t kKeptDrawings = 4;  // the titles of the pages around the one shown
+constexpr size_t kKeptDrawings = 2;  // the titles of the next page or two
 
 // A line longer than its room (a long name, say) is set smaller, down to a size that
 // still reads well, and what is still too long ends in an ellipsis: it never runs over

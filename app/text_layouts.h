@@ -63,7 +63,7 @@ class TextLayouts {
     QCache<Key, Laid> kept_{kKeptTexts};
     std::list<Drawing> drawings_;  // the most recently used first
     QTransform scale_;
-    static constexpr int kKeptTexts = 700;  // the pages one move away and some more
+    static constexpr int kKeptTexts = 500;  // the pages one move away, about
 };
 
 size_t qHash(const TextLayouts::Key& key, size_t seed = 0);
