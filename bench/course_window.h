@@ -54,9 +54,6 @@ class CourseWindow {
         while (!app->warmedUp())
             QCoreApplication::processEvents();
         frame = QImage(app->view().size(), QImage::Format_ARGB32_Premultiplied);
-        // Touched once, as the window's own buffer is by its first frame: the first turn
-        // measured is the application's, not the first writes to a fresh buffer.
-        frame.fill(Qt::black);
     }
 
     PageSequencer& course() { return app->course(); }
