@@ -264,8 +264,8 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
         if (scale != texts_.scale())
             texts_.setScale(scale);
-        if (TextLayouts::drawnAsOutlines(font_, scale) && scale.isScaling() &&
-            scale.m11() == scale.m22() && scale.m12() == 0 && scale.m21() == 0) {
+        if (TextLayouts::drawnAsOutlines(font_, scale) && scale.type() == QTransform::TxScale &&
+            scale.m11() == scale.m22()) {
             // A title's glyphs are too large for the glyph cache: drawn once, then copied,
             // laid on whole device pixels.
             const QPixmap text = texts_.drawing(textKeyOf(a, scale), a.ink);

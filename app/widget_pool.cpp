@@ -124,10 +124,6 @@ class CharacterLimit final : public QValidator {
     QString before_;
 };
 
-}  // namespace
-
-namespace {
-
 constexpr int kKeptFaces = 8;  // the boxes of a page or two: their sizes and states
 
 }  // namespace
