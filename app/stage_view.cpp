@@ -593,8 +593,11 @@ void StageView::layOutAhead(const DisplayObject& object) {
     if (appearance.text.isEmpty())
         return;
     const TextLayouts::Key key = textKeyOf(appearance, texts_.scale());
-    if (TextLayouts::drawnAsOutlines(texts_.laidOut(key).font, key.scale))
+    const TextLayouts::Laid laid = texts_.laidOut(key);
+    if (TextLayouts::drawnAsOutlines(laid.font, key.scale))
         texts_.drawing(key, appearance.ink);
+    else
+        TextLayouts::drawGlyphsAhead(laid, key.scale);
 }
 
 void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {

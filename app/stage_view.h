@@ -161,8 +161,8 @@ class StageView {
     void preparePicture(const QString& name) { pictures_.renderer(name); }
     // Draws a picture as an object `box` large would show it at `scale`, ahead of the page.
     void drawAhead(const QString& name, QSizeF box, qreal scale);
-    // Lays out an object's text as its page would show it, ahead of the page, and draws it
-    // if it is a title too large for the glyph cache.
+    // Lays out an object's text as its page would show it, ahead of the page, and draws
+    // its glyphs (or the whole text, a title too large for the glyph cache).
     void layOutAhead(const DisplayObject& object);
     // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
     // `ratio`, would show it, ahead of its page.

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QHashFunctions>
+#include <QImage>
 #include <QPainter>
 #include <QTextOption>
 
@@ -83,6 +84,15 @@ TextLayouts::Laid TextLayouts::laidOut(const Key& key) {
 
 bool TextLayouts::drawnAsOutlines(const QFont& font, const QTransform& scale) {
     return font.pixelSize() * std::sqrt(std::abs(scale.determinant())) >= kLargestCachedGlyph;
+}
+
+void TextLayouts::drawGlyphsAhead(const Laid& laid, const QTransform& scale) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&pixel);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setTransform(scale);
+    painter.setFont(laid.font);
+    painter.drawStaticText(QPointF(0, 0), laid.staticText);
 }
 
 QPixmap TextLayouts::drawing(const Key& key, QColor ink) {

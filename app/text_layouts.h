@@ -45,6 +45,9 @@ class TextLayouts {
     // Whether the text is set too large for the painter's cache of glyphs, which then
     // fills every glyph's outline at every paint.
     static bool drawnAsOutlines(const QFont& font, const QTransform& scale);
+    // Paints the text's glyphs once at the key's scale, out of sight: the painter keeps
+    // the glyphs it has drawn for every later paint, so a page's first paint finds them.
+    static void drawGlyphsAhead(const Laid& laid, const QTransform& scale);
     // Such a text drawn once in `ink` at the key's scale, with a margin of kMargin units
     // around its layout, kept for its next paints; the most recently used are kept.
     QPixmap drawing(const Key& key, QColor ink);
