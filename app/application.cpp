@@ -4,6 +4,9 @@
 #include "shell/shell_pages.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -190,6 +193,15 @@ void forEachPicture(const std::vector<ObjectLayout>& layouts, const Use& use) {
     }
 }
 
+void paintAtScale(QWidget& widget, qreal scale) {
+    QImage image((QSizeF(widget.size()) * scale).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    widget.render(&painter);
+}
+
 int fieldsIn(const std::vector<ObjectLayout>& layouts) {
     int count = 0;
     for (const ObjectLayout& layout : layouts)
@@ -238,9 +250,18 @@ void Application::planWarmUp() {
     warmUp_.push_back([this, held] {
         // Loading a typeface that the content names, and laying out a first label in
         // it, would otherwise fall on the first page that shows one.
+        QRadioButton* radio = held->front()->radioButton();
         for (const QString& family : namedFamilies()) {
-            held->front()->widget->setFont(namedFont(family, 15, false));
-            held->front()->widget->grab();
+            radio->setFont(namedFont(family, 15, false));
+            // Painted as the view shows it, checked and not, with a label of every letter:
+            // the style's rules for each state and the label's glyphs at that size are
+            // then ready for the first page of options.
+            radio->setText(QStringLiteral("abcdefghijklmnopqrstuvwxyz() 0123456789"));
+            radio->adjustSize();
+            for (bool checked : {false, true}) {
+                radio->setChecked(checked);
+                paintAtScale(*radio, view_.deviceScale());
+            }
         }
         for (PooledControl* control : *held)
             pool_.release(control);
