@@ -4,6 +4,9 @@
 #include "shell/shell_pages.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -105,9 +108,12 @@ Application::Application(const CourseContent& content, ProgressStore& store, Sou
     connect(&tick_, &QTimer::timeout, this, &Application::tick);
     warmUpTimer_.setInterval(0);
     connect(&warmUpTimer_, &QTimer::timeout, this, &Application::warmUpStep);
+    textAheadTimer_.setInterval(0);
+    connect(&textAheadTimer_, &QTimer::timeout, this, &Application::textAheadStep);
     view_.onFrame = [this] {
         awaitingFrame_ = false;
         planLookAhead();
+        planTextAhead();
         resumeIdleWork();
     };
     tickSoon_.setSingleShot(true);
@@ -176,6 +182,15 @@ void forEachPicture(const std::vector<ObjectLayout>& layouts, const Use& use) {
     }
 }
 
+void paintAtScale(QWidget& widget, qreal scale) {
+    QImage image((QSizeF(widget.size()) * scale).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    widget.render(&painter);
+}
+
 int fieldsIn(const std::vector<ObjectLayout>& layouts) {
     int count = 0;
     for (const ObjectLayout& layout : layouts)
@@ -241,9 +256,18 @@ void Application::planWarmUp() {
     warmUp_.push_back([this, held] {
         // Loading a typeface that the content names, and laying out a first label in
         // it, would otherwise fall on the first page that shows one.
+        QRadioButton* radio = held->front()->radioButton();
         for (const QString& family : namedFamilies()) {
-            held->front()->widget->setFont(namedFont(family, 15, false));
-            held->front()->widget->grab();
+            radio->setFont(namedFont(family, 15, false));
+            // Painted as the view shows it, checked and not, with a label of every letter:
+            // the style's rules for each state and the label's glyphs at that size are
+            // then ready for the first page of options.
+            radio->setText(QStringLiteral("abcdefghijklmnopqrstuvwxyz() 0123456789"));
+            radio->adjustSize();
+            for (bool checked : {false, true}) {
+                radio->setChecked(checked);
+                paintAtScale(*radio, view_.deviceScale());
+            }
         }
         for (PooledControl* control : *held)
             pool_.release(control);
@@ -288,6 +312,8 @@ void Application::resumeIdleWork() {
         return;
     if (warmUpPlanned_ && !warmUp_.empty() && !warmUpTimer_.isActive())
         warmUpTimer_.start();
+    if (!textAhead_.empty() && !textAheadTimer_.isActive())
+        textAheadTimer_.start();
 }
 
 void Application::warmUpStep() {
@@ -384,12 +410,48 @@ void Application::planLookAhead() {
         stageView_.drawAhead(use.name, use.box, lookedAheadFrom_.second);
 }
 
+// Laying out a page's texts is most of what its first visit costs before the paint: the
+// texts of the pages one move away are laid out at the size they would be shown at, a few
+// per idle step after the frame.
+void Application::planTextAhead() {
+    std::pair<std::vector<int>, qreal> from(pagesOneMoveFrom(course_), view_.deviceScale());
+    if (from == textAheadFrom_)
+        return;
+    textAheadFrom_ = std::move(from);
+    textAhead_.clear();
+    const auto collect = [this](const std::vector<ObjectLayout>& layouts,
+                                const auto& collect) -> void {
+        for (const ObjectLayout& layout : layouts) {
+            if (!layout.object.text.isEmpty())
+                textAhead_.push_back(&layout.object);
+            collect(layout.children, collect);
+        }
+    };
+    // Taken from the back, so the likeliest page comes first.
+    for (int page : textAheadFrom_.first)
+        collect(course_.content().page(page).objects, collect);
+    textAheadTimer_.start();
+}
+
+void Application::textAheadStep() {
+    constexpr int kTextsAStep = 8;
+    for (int i = 0; i < kTextsAStep; ++i) {
+        if (idleWorkWaits() || textAhead_.empty()) {
+            textAheadTimer_.stop();
+            return;
+        }
+        stageView_.layOutAhead(*textAhead_.back());
+        textAhead_.pop_back();
+    }
+}
+
 bool Application::lookedAhead() const {
-    return stageView_.drawnAhead() &&
+    return stageView_.drawnAhead() && textAhead_.empty() &&
            lookedAheadFrom_ ==
                std::pair(
                    pagesToDrawAhead(course_, course_.page() == shownPage_ ? cameFrom_ : shownPage_),
-                   view_.deviceScale());
+                   view_.deviceScale()) &&
+           textAheadFrom_ == std::pair(pagesOneMoveFrom(course_), view_.deviceScale());
 }
 
 void Application::requestExit() {

@@ -71,6 +71,8 @@ class Application : public QObject, private PointerSink {
     void planWarmUp();
     void warmUpStep();
     void planLookAhead();
+    void planTextAhead();
+    void textAheadStep();
 
     ChangeCountingStore store_;
     PageSequencer course_;
@@ -91,6 +93,9 @@ class Application : public QObject, private PointerSink {
     std::pair<std::vector<int>, qreal> lookedAheadFrom_;  // the pages and the device scale
     int shownPage_ = 0;                                   // when the pictures were last drawn ahead
     int cameFrom_ = 0;                                    // the page shown before it
+    QTimer textAheadTimer_;
+    std::vector<const DisplayObject*> textAhead_;  // of the course's content
+    std::pair<std::vector<int>, qreal> textAheadFrom_;
     QSocketNotifier* signals_ = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -23,9 +22,12 @@ namespace cuaderno {
 
 namespace {
 
-constexpr int kNoLimit = 32767;             // QLineEdit's own "no limit"
-constexpr qreal kBurstReach = 0.9;          // how far the feedback burst reaches past its clip
-constexpr qreal kSmallestTextScale = 0.75;  // a line too long for its box shrinks no further
+constexpr int kNoLimit = 32767;     // QLineEdit's own "no limit"
+constexpr qreal kBurstReach = 0.9;  // how far the feedback burst reaches past its clip
+
+bool isLetterCell(const DisplayObject& o) {
+    return o.look.style == QLatin1String("letterCell");
+}
 
 bool isControl(const DisplayObject& o) {
     return (o.kind == ObjectKind::Text && o.editable) || o.kind == ObjectKind::Chooser ||
@@ -43,18 +45,6 @@ ControlKind controlKind(const DisplayObject& o) {
         default:
             return ControlKind::LineEdit;
     }
-}
-
-Qt::Alignment horizontal(TextAlign align) {
-    switch (align) {
-        case TextAlign::Center:
-            return Qt::AlignHCenter;
-        case TextAlign::Right:
-            return Qt::AlignRight;
-        case TextAlign::Left:
-            break;
-    }
-    return Qt::AlignLeft;
 }
 
 Appearance appearanceOf(const DisplayObject& o, bool hasPicture) {
@@ -88,6 +78,18 @@ qreal gripDot(QSizeF box) {
 }
 qreal gripRoom(QSizeF box) {
     return gripDot(box) * 6;
+}
+
+TextLayouts::Key textKeyOf(const Appearance& a, const QTransform& scale) {
+    const LookStyle& look = lookStyle(a.style);
+    return {a.text,
+            a.fontSize,
+            a.bold,
+            look.heading,
+            a.multiline,
+            a.align,
+            a.size.width() - 2 * look.inset,
+            scale};
 }
 
 bool paintsAnything(const Appearance& a) {
@@ -127,7 +129,7 @@ QPixmap CardDrawings::drawing(const CardLook& look, qreal scale, qreal ratio, QS
     return pixmap;
 }
 
-ObjectItem::ObjectItem(CardDrawings& cards) : cards_(cards) {
+ObjectItem::ObjectItem(CardDrawings& cards, TextLayouts& texts) : cards_(cards), texts_(texts) {
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -157,24 +159,11 @@ void ObjectItem::layOut() {
     cardLook_ = CardLook{a.size, a.style, a.fill, a.edge, a.hasPicture};
 
     if (!a.text.isEmpty()) {
-        font_ = courseFont(a.fontSize, a.bold, look.heading);
-        staticText_.setTextFormat(Qt::PlainText);  // learners' text is never markup
-        // Plain static text breaks lines only at the Unicode line separator.
-        shownText_ = QString(a.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextOption option(horizontal(a.align));
         const qreal inset = look.inset;
-        if (!a.multiline)
-            fitOnOneLine(box.width() - 2 * inset);
-        staticText_.setText(shownText_);
-        if (a.multiline) {
-            option.setWrapMode(QTextOption::WordWrap);
-            staticText_.setTextWidth(std::max<qreal>(1, box.width() - 2 * inset));
-        } else {
-            option.setWrapMode(QTextOption::NoWrap);
-            staticText_.setTextWidth(-1);
-        }
-        staticText_.setTextOption(option);
-        staticText_.prepare(QTransform(), font_);
+        TextLayouts::Laid laid = texts_.laidOut(textKeyOf(a, texts_.scale()));
+        font_ = std::move(laid.font);
+        shownText_ = std::move(laid.shownText);
+        staticText_ = std::move(laid.staticText);
         const QSizeF extent = staticText_.size();
         if (a.multiline) {
             textOrigin_ = QPointF(inset, inset);
@@ -193,23 +182,6 @@ void ObjectItem::layOut() {
         prepareGeometryChange();
         bounds_ = bounds;
     }
-}
-
-// A line longer than its box (a long name, say) is set smaller, down to a size that
-// still reads well, and what is still too long ends in an ellipsis: it never runs over
-// its neighbours. The object keeps its whole text.
-void ObjectItem::fitOnOneLine(qreal room) {
-    if (room <= 0)
-        return;
-    const qreal width = QFontMetricsF(font_).horizontalAdvance(shownText_);
-    if (width <= room)
-        return;
-    const int size = font_.pixelSize();
-    const int smaller = int(std::floor(size * std::max(kSmallestTextScale, room / width)));
-    font_.setPixelSize(std::max(1, smaller));
-    const QFontMetricsF metrics(font_);
-    if (metrics.horizontalAdvance(shownText_) > room)
-        shownText_ = metrics.elidedText(shownText_, Qt::ElideRight, room);
 }
 
 QRectF ObjectItem::textRect() const {
@@ -289,9 +261,25 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         }
     }
     if (!a.text.isEmpty()) {
-        painter->setFont(font_);
-        painter->setPen(a.ink);
-        painter->drawStaticText(textOrigin_, staticText_);
+        const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+        if (scale != texts_.scale())
+            texts_.setScale(scale);
+        if (TextLayouts::drawnAsOutlines(font_, scale) && scale.type() == QTransform::TxScale &&
+            scale.m11() == scale.m22()) {
+            // A title's glyphs are too large for the glyph cache: drawn once, then copied,
+            // laid on whole device pixels.
+            const QPixmap text = texts_.drawing(textKeyOf(a, scale), a.ink);
+            const QPointF corner =
+                textOrigin_ - QPointF(TextLayouts::kMargin, TextLayouts::kMargin);
+            const QPointF at = device.map(corner);
+            painter->drawPixmap(
+                corner + (QPointF(std::round(at.x()), std::round(at.y())) - at) / scale.m11(),
+                text);
+        } else {
+            painter->setFont(font_);
+            painter->setPen(a.ink);
+            painter->drawStaticText(textOrigin_, staticText_);
+        }
         if (lookStyle(a.style).grip)
             paintGrip(painter, a.ink);
     }
@@ -431,7 +419,7 @@ struct StageView::Shown {
     // What the control last showed of its object.
     QString text;
     int limit = -1;
-    int fontSize = 0;
+    int fontSize = -1;  // none yet: the first show always sets the font
     bool bold = false;
     TextAlign align = TextAlign::Left;
     QColor ink;
@@ -529,8 +517,7 @@ void StageView::show(Shown& shown, const DisplayObject& object, qreal z) {
     if (shown.last && shown.z == z && *shown.last == object)
         return;
     shown.last = object;
-    const bool hasPicture = !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
-                            pictures_.renderer(object.look.picture);
+    const bool hasPicture = showsPicture(object);
     if (hasPicture || shown.picture)
         showPicture(shown, object, z);
     const Appearance appearance = appearanceOf(object, hasPicture);
@@ -580,13 +567,32 @@ void StageView::showPicture(Shown& shown, const DisplayObject& object, qreal z) 
     picture->show();
 }
 
+bool StageView::showsPicture(const DisplayObject& object) {
+    return !object.look.picture.isEmpty() && object.kind != ObjectKind::Text &&
+           pictures_.renderer(object.look.picture);
+}
+
+void StageView::layOutAhead(const DisplayObject& object) {
+    if (isControl(object) || (object.kind != ObjectKind::Text && object.kind != ObjectKind::Button))
+        return;
+    const Appearance appearance = appearanceOf(object, showsPicture(object));
+    if (appearance.text.isEmpty())
+        return;
+    const TextLayouts::Key key = textKeyOf(appearance, texts_.scale());
+    const TextLayouts::Laid laid = texts_.laidOut(key);
+    if (TextLayouts::drawnAsOutlines(laid.font, key.scale))
+        texts_.drawing(key, appearance.ink);
+    else
+        TextLayouts::drawGlyphsAhead(laid, key.scale);
+}
+
 void StageView::drawAhead(const QString& name, QSizeF box, qreal scale) {
     if (pictures_.renderer(name))
         pictures_.drawAhead(name, pictures_.fitted(name, box), scale);
 }
 
 void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio) {
-    ObjectItem item(cards_);
+    ObjectItem item(cards_, texts_);
     item.setAppearance(appearanceOf(object, false));
     // Painted once onto a pixel at that scale: the card is drawn and kept whole.
     QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -597,8 +603,14 @@ void StageView::drawCardAhead(const DisplayObject& object, qreal scale, qreal ra
 }
 
 void StageView::showControl(Shown& shown, const DisplayObject& o) {
-    if (!shown.control)
-        shown.control = pool_.acquire(controlKind(o), o.id);
+    if (!shown.control) {
+        const bool letterCell = isLetterCell(o);
+        shown.control =
+            pool_.acquire(controlKind(o), o.id, [letterCell](const PooledControl& control) {
+                return control.kind != ControlKind::LineEdit ||
+                       control.widget->property("letterCell").toBool() == letterCell;
+            });
+    }
     PooledControl& control = *shown.control;
     // A control shows only what its object holds, but for a radio button's check, which a
     // press may change under it and the object then puts back.
@@ -629,7 +641,7 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         case ControlKind::LineEdit: {
             CourseLineEdit* edit = control.lineEdit();
             edit->selectOnTouch = o.maxLength == 1;
-            const bool letterCell = o.look.style == QLatin1String("letterCell");
+            const bool letterCell = isLetterCell(o);
             if (edit->property("letterCell").toBool() != letterCell) {
                 styleAsLetterCell(*edit, letterCell);
                 control.proxy->setGeometry(o.rect);
@@ -727,7 +739,7 @@ ObjectItem* StageView::takeItem() {
         idleItems_.pop_back();
         return item;
     }
-    auto* item = new ObjectItem(cards_);
+    auto* item = new ObjectItem(cards_, texts_);
     scene_.addItem(item);
     return item;
 }
@@ -778,6 +790,10 @@ PageView::PageView(QGraphicsScene* scene) : QGraphicsView(scene) {
     setBackgroundBrush(palette::kLetterbox);
     setMinimumSize(120, 200);
     setWindowTitle(QStringLiteral("Cuaderno"));
+    // drawBackground covers every pixel: a fill of the viewport first would be a whole
+    // frame's fill for nothing.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 // The view keeps its scroll offset in whole pixels, and its own centring rounds, which
@@ -800,9 +816,11 @@ void PageView::resizeEvent(QResizeEvent* event) {
 }
 
 void PageView::drawBackground(QPainter* painter, const QRectF& rect) {
-    painter->fillRect(rect, palette::kLetterbox);
-    painter->fillRect(QRectF(0, 0, Stage::kWidth, Stage::kHeight).intersected(rect),
-                      palette::kPaper);
+    const QRectF paper = QRectF(0, 0, Stage::kWidth, Stage::kHeight).intersected(rect);
+    // Where the page fills the window, nothing of the letterbox shows.
+    if (paper != rect)
+        painter->fillRect(rect, palette::kLetterbox);
+    painter->fillRect(paper, palette::kPaper);
 }
 
 void PageView::closeEvent(QCloseEvent* event) {

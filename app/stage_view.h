@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/picture_drawings.h"
+#include "app/text_layouts.h"
 #include "app/widget_pool.h"
 #include "engine/stage.h"
 
@@ -71,7 +72,8 @@ class CardDrawings {
 // as plain text, whatever the text holds.
 class ObjectItem : public QGraphicsItem {
   public:
-    explicit ObjectItem(CardDrawings& cards);
+    // The cards and the text layouts are shared by all the items of a view.
+    ObjectItem(CardDrawings& cards, TextLayouts& texts);
     void setAppearance(const Appearance& appearance);
     const Appearance& appearance() const { return appearance_; }
     const QString& text() const { return appearance_.text; }
@@ -85,7 +87,6 @@ class ObjectItem : public QGraphicsItem {
 
   private:
     void layOut();
-    void fitOnOneLine(qreal room);
     void paintGrip(QPainter* painter, QColor ink) const;
     void paintCard(QPainter* painter) const;
 
@@ -101,6 +102,7 @@ class ObjectItem : public QGraphicsItem {
     // A card with a shadow comes from the shared drawings, so that a new text on it does
     // not fill it again.
     CardDrawings& cards_;
+    TextLayouts& texts_;
     CardLook cardLook_;
     QRectF cardBounds_;
 };
@@ -164,6 +166,9 @@ class StageView {
     void beginDrawingAhead() { pictures_.drawings().beginAhead(); }
     // Whether every drawing asked for ahead has arrived.
     bool drawnAhead() const { return pictures_.drawings().settled(); }
+    // Lays out an object's text as its page would show it, ahead of the page, and draws
+    // its glyphs (or the whole text, a title too large for the glyph cache).
+    void layOutAhead(const DisplayObject& object);
     // Draws the card of an object with a shadow as a view scaled by `scale`, on pixels of
     // `ratio`, would show it, ahead of its page.
     void drawCardAhead(const DisplayObject& object, qreal scale, qreal ratio);
@@ -181,6 +186,7 @@ class StageView {
     void show(Shown& shown, const DisplayObject& object, qreal z);
     void showControl(Shown& shown, const DisplayObject& object);
     void showPicture(Shown& shown, const DisplayObject& object, qreal z);
+    bool showsPicture(const DisplayObject& object);
     void hide(Shown& shown);
     void forget(Shown& shown);
     ObjectItem* takeItem();
@@ -192,6 +198,7 @@ class StageView {
     WidgetPool& pool_;
     PictureLibrary pictures_;
     CardDrawings cards_;
+    TextLayouts texts_;
     std::unordered_map<ObjectId, std::unique_ptr<Shown>> shown_;
     std::vector<ObjectItem*> idleItems_;
     std::vector<PictureItem*> idlePictures_;

@@ -11,12 +11,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cuaderno {
 
@@ -122,10 +124,60 @@ class CharacterLimit final : public QValidator {
     QString before_;
 };
 
+constexpr int kKeptFaces = 8;  // the boxes of a page or two: their sizes and states
+
 }  // namespace
 
-CourseLineEdit::CourseLineEdit() {
+QPixmap LineEditFaces::face(const Look& look, const std::function<void(QPainter*)>& draw) {
+    auto it =
+        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.look == look; });
+    if (it != kept_.end()) {
+        kept_.splice(kept_.begin(), kept_, it);
+        return it->pixmap;
+    }
+    if (kept_.size() >= kKeptFaces)
+        kept_.pop_back();
+    QPixmap pixmap((QSizeF(look.size) * look.scale).toSize() + QSize(2, 2));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.scale(look.scale, look.scale);
+    draw(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(look.scale);
+    kept_.push_front({look, pixmap});
+    return pixmap;
+}
+
+CourseLineEdit::CourseLineEdit(LineEditFaces* faces) : faces_(faces) {
     setValidator(new CharacterLimit(this));
+}
+
+void CourseLineEdit::paintEvent(QPaintEvent* event) {
+    if (!paintKeptFace())
+        QLineEdit::paintEvent(event);
+}
+
+// An empty box without the focus shows its frame alone: no text, no caret, no selection.
+bool CourseLineEdit::paintKeptFace() {
+    if (!faces_ || !text().isEmpty() || !placeholderText().isEmpty() || hasFocus())
+        return false;
+    QPainter painter(this);
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22()) {
+        painter.end();  // the line edit's own paint takes the widget
+        return false;
+    }
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const LineEditFaces::Look look{size(), device.m11(), styleSheet(), int(option.state),
+                                   option.palette.color(QPalette::Base).rgba()};
+    const QPixmap face = faces_->face(look, [this, &option](QPainter* facePainter) {
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, facePainter, this);
+    });
+    // Laid on whole device pixels, so that the copy is as sharp as the drawing.
+    const QPointF at = device.map(QPointF(0, 0));
+    painter.drawPixmap((QPointF(std::round(at.x()), std::round(at.y())) - at) / device.m11(), face);
+    return true;
 }
 
 void CourseLineEdit::setCharacterLimit(qsizetype limit) {
@@ -172,7 +224,7 @@ PooledControl* WidgetPool::make(ControlKind kind) {
     QWidget* widget = nullptr;
     switch (kind) {
         case ControlKind::LineEdit: {
-            auto* edit = new CourseLineEdit;
+            auto* edit = new CourseLineEdit(&faces_);
             edit->setStyleSheet(lineEditSheet());
             QObject::connect(
                 edit, &QLineEdit::textEdited, context_, [this, entry](const QString& text) {
@@ -225,22 +277,37 @@ PooledControl* WidgetPool::make(ControlKind kind) {
     widget->setAttribute(Qt::WA_TranslucentBackground);
     entry->widget = widget;
     entry->proxy = scene_.addWidget(widget);
+    // The page's layout alone sizes a control. With all its size bounds its own, the proxy
+    // never asks the widget for its size hints, which the style sheet makes costly and
+    // which it would otherwise work out anew at every show, hide, text and font.
+    entry->proxy->setMinimumSize(0, 0);
+    entry->proxy->setPreferredSize(0, 0);
+    entry->proxy->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     entry->proxy->hide();
     controls_.push_back(std::move(control));
     return entry;
 }
 
-PooledControl* WidgetPool::acquire(ControlKind kind, ObjectId object) {
-    PooledControl* control = nullptr;
+PooledControl* WidgetPool::acquire(ControlKind kind, ObjectId object,
+                                   const std::function<bool(const PooledControl&)>& fits) {
+    auto chosen = free_.end();
     for (auto it = free_.begin(); it != free_.end(); ++it) {
-        if ((*it)->kind == kind) {
-            control = *it;
-            free_.erase(it);
+        if ((*it)->kind != kind)
+            continue;
+        if (!fits || fits(**it)) {
+            chosen = it;
             break;
         }
+        if (chosen == free_.end())
+            chosen = it;
     }
-    if (!control)
+    PooledControl* control = nullptr;
+    if (chosen != free_.end()) {
+        control = *chosen;
+        free_.erase(chosen);
+    } else {
         control = make(kind);
+    }
     control->object = object;
     return control;
 }
@@ -257,8 +324,8 @@ void WidgetPool::reset(PooledControl& control) {
     control.proxy->hide();
     QWidget* widget = control.widget;
     widget->clearFocus();
-    widget->setFont(QFont());
-    widget->setPalette(QPalette());
+    // Font and colours stay: every object that takes the control sets its own at once, and
+    // a font or palette put back and set again would polish the widget twice for nothing.
     const QSignalBlocker quiet(widget);
     switch (control.kind) {
         case ControlKind::LineEdit: {

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -43,11 +44,37 @@ class CourseChooser : public QComboBox {
     bool popupOpen_ = false;
 };
 
+// The faces of empty answer boxes that have no focus, each drawn once by the style for
+// every box of its size, dress and state at the scale it is shown at, then copied: a
+// crossword shows dozens of the same face, and a rounded style-sheet frame is costly to
+// draw. The most recently used are kept.
+class LineEditFaces {
+  public:
+    struct Look {
+        QSize size;
+        qreal scale = 0;  // device pixels to a unit of the box
+        QString sheet;
+        int state = 0;
+        QRgb ground = 0;
+        bool operator==(const Look&) const = default;
+    };
+    // The face of `look`, drawn by `draw` onto a painter scaled to it when not kept; its
+    // pixel ratio is the scale, so that it is painted one for one where the box is.
+    QPixmap face(const Look& look, const std::function<void(QPainter*)>& draw);
+
+  private:
+    struct Kept {
+        Look look;
+        QPixmap pixmap;
+    };
+    std::list<Kept> kept_;  // the most recently used first
+};
+
 // An answer box. One that takes a single character selects it at a touch, so that what
 // the learner types next replaces it.
 class CourseLineEdit : public QLineEdit {
   public:
-    CourseLineEdit();
+    explicit CourseLineEdit(LineEditFaces* faces = nullptr);
     bool selectOnTouch = false;
     // The page's layout alone sizes a box: Qt's own least width, made for a few letters,
     // would stretch a one-letter box past its place.
@@ -59,6 +86,11 @@ class CourseLineEdit : public QLineEdit {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool paintKeptFace();
+    LineEditFaces* faces_;
 };
 
 // A radio button that takes a press anywhere on its rectangle, label included.
@@ -86,7 +118,8 @@ struct PooledControl {
 
 // The widgets of the course, made once and reused from page to page: making a proxied
 // widget costs far more than resetting one. A control handed back is hidden and reset to
-// the state of a new one, so nothing of one page's use shows on the next.
+// the state of a new one, so nothing of one page's use shows on the next; only its font
+// and colours stay, which the next object to take it sets before it shows.
 class WidgetPool {
   public:
     struct Hooks {
@@ -100,7 +133,10 @@ class WidgetPool {
     WidgetPool(const WidgetPool&) = delete;
     WidgetPool& operator=(const WidgetPool&) = delete;
 
-    PooledControl* acquire(ControlKind kind, ObjectId object);
+    // A free control of the kind, one that `fits` (dressed as the object wants it) if any
+    // is free: dressing a widget anew costs a style sheet's polish.
+    PooledControl* acquire(ControlKind kind, ObjectId object,
+                           const std::function<bool(const PooledControl&)>& fits = {});
     void release(PooledControl* control);
 
     // Puts a radio button in the named group, or in none for an empty name.
@@ -117,6 +153,7 @@ class WidgetPool {
     QGraphicsScene& scene_;
     QRectF page_;
     Hooks hooks_;
+    LineEditFaces faces_;
     std::vector<std::unique_ptr<PooledControl>> controls_;
     std::vector<PooledControl*> free_;
     QHash<QString, QButtonGroup*> groups_;

@@ -54,6 +54,9 @@ void TurnOntoChoicePage(benchmark::State& state) {
         window.stand(before);
         window.rest();
     }
+    // The frame painted once, as a window's is long before the learner turns a page: the
+    // first turn measured is the application's, not the first writes to a fresh buffer.
+    window.turnTo(page - 1);
     std::vector<double> times;
     for (auto _ : state) {
         window.stand(page - 1);
