@@ -213,11 +213,10 @@ void Application::start() {
     // at it on a thread of their own while its objects are laid out here.
     view_.show();
     stageView_.beginDrawingAhead();
-    forEachPicture(course_.content().page(course_.page()).objects,
-                   [this](const DisplayObject& object) {
-                       stageView_.drawAhead(object.look.picture, object.rect.size(),
-                                            view_.deviceScale());
-                   });
+    forEachPicture(
+        course_.content().page(course_.page()).objects, [this](const DisplayObject& object) {
+            stageView_.drawAhead(object.look.picture, object.rect.size(), view_.deviceScale());
+        });
     sync();
     tick_.start();
     // Once the first frame is up and before the learner's first page turn.
@@ -360,11 +359,12 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     const std::vector<int> forward = pagesSwipedForwardFrom(course.page(), kSwipesAhead);
     for (int page : forward)
         add(page);
-    // A unit's last page leads, by way of the menu, to the next unit's cover; the swipes
-    // from the start page end on the menu, whose every entry chooses the first unit.
+    // A unit's last page leads, by way of the menu, to the next unit's cover, and the last
+    // unit's, by way of the start page, back to the first; the swipes from the start page
+    // end on the menu, whose every entry chooses the first unit.
     const int last = forward.empty() ? course.page() : forward.back();
     if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty())
-        add(unitCover(unitOf(last) + 1));
+        add(unitCover(unitCover(unitOf(last) + 1) != 0 ? unitOf(last) + 1 : 1));
     else if (last == kUnitMenu && course.page() != kUnitMenu)
         add(unitCover(1));
     return pages;
