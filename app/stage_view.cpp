@@ -462,6 +462,7 @@ void StageView::sync(const Stage& stage) {
             hide(*shown);
     }
     followLayoutWithTab(stage);
+    pool_.passRepaintsToScene();
 }
 
 void StageView::styleAsLetterCell(CourseLineEdit& edit, bool letterCell) {
