@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -369,16 +368,6 @@ void WidgetPool::setGroup(PooledControl& control, const QString& name) {
     control.group = name;
     if (!name.isEmpty())
         group(name)->addButton(radio);
-}
-
-// A proxied widget keeps what it must repaint until its own update request comes, and
-// only then marks its proxy dirty: after the frame that already drew it, which the proxy
-// then draws once more. On a page of fields that repaint lands before the next tick.
-void WidgetPool::passRepaintsToScene() {
-    for (const auto& control : controls_) {
-        if (control->proxy->isVisible())
-            QCoreApplication::sendPostedEvents(control->widget, QEvent::UpdateRequest);
-    }
 }
 
 bool WidgetPool::popupOpen() const {

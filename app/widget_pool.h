@@ -143,9 +143,6 @@ class WidgetPool {
     void setGroup(PooledControl& control, const QString& group);
     QButtonGroup* group(const QString& name);
     bool popupOpen() const;
-    // Hands the repaints that the shown controls still owe to the scene now, so that the
-    // frame being made draws them, instead of a second frame just after it.
-    void passRepaintsToScene();
 
     int created() const { return int(controls_.size()); }
 
