@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -462,6 +463,12 @@ void StageView::sync(const Stage& stage) {
             hide(*shown);
     }
     followLayoutWithTab(stage);
+    // A proxied widget keeps what it must repaint until its own update request comes, and
+    // only then marks its proxy dirty: after the frame that already drew it, which would
+    // then draw it once more. Handed on now, the frame being made draws it once.
+    for (QWidget* widget : dressed_)
+        QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
+    dressed_.clear();
 }
 
 void StageView::styleAsLetterCell(CourseLineEdit& edit, bool letterCell) {
@@ -618,6 +625,7 @@ void StageView::showControl(Shown& shown, const DisplayObject& o) {
         return;
     shown.last = o;
     QWidget* widget = control.widget;
+    dressed_.push_back(widget);
     if (shown.rect != o.rect)
         control.proxy->setGeometry(o.rect);
     shown.rect = o.rect;

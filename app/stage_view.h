@@ -206,6 +206,7 @@ class StageView {
     std::vector<QRectF> covers_;  // shown overlays and panels above the object being shown
     quint64 generation_ = 0;
     std::vector<QGraphicsWidget*> tabChain_;
+    std::vector<QWidget*> dressed_;  // controls that this sync changed
 };
 
 // The window: the page scaled to fit by hand, at exactly min(w/480, h/800), centred on a

@@ -575,6 +575,30 @@ TEST(ViewTest, TheUnitMenuNeverShowsTheHomeAndMenuButtons) {
     }
 }
 
+// The frame that a page turn paints shows its fields and options as they are: once it is
+// painted, nothing on a page that stands still is painted again.
+TEST(ViewTest, APageOfFieldsOrOptionsIsPaintedOnceForItsTurn) {
+    CourseRun run(QStringLiteral("Ana"));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    run.app().view().viewport()->installEventFilter(&count);
+    for (int page : {5, 6, 13, 50}) {  // crossword cells, digits, options, options
+        run.course().timeline().goTo(page);
+        run.course().tick();
+        run.app().sync();
+        count.paints = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&count] { return count.paints > 0; }, 2000));
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints, 1) << "page " << page;
+    }
+}
+
 }  // namespace
 }  // namespace cuaderno
 
