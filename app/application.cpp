@@ -334,7 +334,6 @@ namespace {
 // Drawn ahead of forward swipes: a page-sized picture takes the drawing thread about as
 // long as a few page turns that come back to back.
 constexpr int kSwipesAhead = 5;
-constexpr int kUnitMenu = 2;
 
 // After the pages one move away, the likeliest first: those that the next forward swipes
 // lead to, which a learner turning pages quickly reaches with no idle time between; and
@@ -345,7 +344,8 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     std::vector<int> pages{course.page()};
     // Back on the unit menu from a unit, the next unit's cover before the one chosen, which
     // every entry to the menu sets back to the first unit.
-    if (course.page() == kUnitMenu && unitOf(cameFrom) != 0 && unitCover(unitOf(cameFrom) + 1) != 0)
+    if (course.page() == kUnitMenuPage && unitOf(cameFrom) != 0 &&
+        unitCover(unitOf(cameFrom) + 1) != 0)
         pages.push_back(unitCover(unitOf(cameFrom) + 1));
     const size_t likeliest = pages.size();
     for (int page : pagesOneMoveFrom(course)) {
@@ -363,10 +363,12 @@ std::vector<int> pagesToDrawAhead(const PageSequencer& course, int cameFrom) {
     // unit's, by way of the start page, back to the first; the swipes from the start page
     // end on the menu, whose every entry chooses the first unit.
     const int last = forward.empty() ? course.page() : forward.back();
-    if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty())
-        add(unitCover(unitCover(unitOf(last) + 1) != 0 ? unitOf(last) + 1 : 1));
-    else if (last == kUnitMenu && course.page() != kUnitMenu)
+    if (unitOf(last) != 0 && pagesSwipedForwardFrom(last, 1).empty()) {
+        const int next = unitCover(unitOf(last) + 1) != 0 ? unitOf(last) + 1 : 1;
+        add(unitCover(next));
+    } else if (last == kUnitMenuPage && course.page() != kUnitMenuPage) {
         add(unitCover(1));
+    }
     return pages;
 }
 

@@ -22,6 +22,8 @@ void recordResumePage(PageSequencer& course);                 // loop2
 std::vector<int> pagesOneMoveFrom(const PageSequencer& course);
 // The pages that up to `count` forward swipes in a row lead to from `page`, nearest first.
 std::vector<int> pagesSwipedForwardFrom(int page, int count);
+// The unit menu, which every unit's menu button leads to.
+constexpr int kUnitMenuPage = 2;
 // The cover that "Acceder" leads to for `unit`, 1 to 4; 0 for any other.
 int unitCover(int unit);
 // The unit that `page` belongs to, 1 to 4; 0 for the start page and the unit menu.

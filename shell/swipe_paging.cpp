@@ -57,7 +57,7 @@ std::vector<int> pagesOneMoveFrom(const PageSequencer& course) {
         add(2);
     if (!refusedBack(page))
         add(page - 1);
-    if (page == 2) {
+    if (page == kUnitMenuPage) {
         // "Acceder" leads to the cover of the unit chosen.
         bool known = false;
         const int unit = course.periodoSelecionado.toInt(&known);
